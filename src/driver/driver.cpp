@@ -1,0 +1,115 @@
+#include "driver/driver.h"
+
+#include <iomanip>
+#include <ostream>
+
+#include "labels/displacement.h"
+#include "labels/label_refs.h"
+#include "listing/listing.h"
+#include "output/image_writers.h"
+#include "reader/include_files.h"
+#include "state/state.h"
+#include "statements/data_directives.h"
+#include "statements/statement_loop.h"
+
+namespace velmot {
+
+namespace {
+
+void write_usage(std::ostream& out) {
+    out << "Use : velmot filename <out filename> <-list> <-code> <-mif> <-bin> <-ihex> <-n>\n"
+           "Default : output format 32 bit hex, filename \"boot_rom.txt\" and size -1 .\n"
+           "Options are :\n"
+           "<out filename> : name of output file\n"
+           "<-list> : a listfile is produced, name is filename.LST\n"
+           "<-code> : the listfile includes the opcodes\n"
+           "<-mif>  : output format mif, default filename \"bootcode.mif\"\n"
+           "<-bin>  : output format binary, default filename \"code.bin\"\n"
+           "<-ihex> : output format Intel Hex, default filename \"image.hex\"\n"
+           "  Only Intel Hex: if size=0 then the output file is as short as possible.\n"
+           "<-n> : size of generated code in kbytes, valid values are 0,1,2,4,8,16 and 32\n";
+}
+
+void scan_options(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.empty()) break;
+        if (a[0] != '-') {
+            G.MIF_FILE.assign(a);
+            continue;
+        }
+        if (a == "-list") G.LIST_FILE = true;
+        if (a == "-code") G.LIST_CODE = true;
+        if (a == "-mif") G.OUTFORM = 0;
+        if (a == "-bin") G.OUTFORM = 2;
+        if (a == "-ihex") G.OUTFORM = 3;
+        if (a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8'))
+            G.ROM_SIZE = a[1] - '0';
+        if (a == "-16") G.ROM_SIZE = 16;
+        if (a == "-32") G.ROM_SIZE = 32;
+    }
+    G.ROM_SIZE *= 1024;
+    if (G.MIF_FILE.empty()) {
+        static const char* const DEFAULT_NAME[4] = {"bootcode.mif", "boot_rom.txt", "code.bin", "image.hex"};
+        G.MIF_FILE.assign(DEFAULT_NAME[G.OUTFORM]);
+    }
+}
+
+void closing_phase(std::ostream& out) {
+    out << '\r' << std::setw(6) << G.LINE_NR << '\n';
+    RESOLVE_LABELS();
+    if (G.ERROR) return;
+    OPTIMIZE_DISPLACEMENTS();
+    if (G.ERROR) return;
+    EVAL_CALCULATIONS();
+}
+
+void write_files(std::ostream& out) {
+    switch (G.OUTFORM) {
+        case 2: WR_BIN(); break;
+        case 3: WR_IHEX(); break;
+        default: WR_FILES(); break;
+    }
+    if (G.LIST_FILE) WR_LIST();
+    out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
+        << " consts.\n";
+}
+
+}  // namespace
+
+int RUN(const std::vector<std::string>& args) {
+    RESET_RUN_STATE();
+    std::ostream& out = CONSOLE();
+    out << " NS32K Assembler V1.2 27.5.2016 QX\n";
+    const std::string first = args.empty() ? std::string() : args[0];
+    if (first.empty()) {
+        write_usage(out);
+        out.flush();
+        return 1;
+    }
+    G.FIRST_ARG = first;
+    G.MAIN_NAME.assign(first);
+    G.FILE_NAME = G.MAIN_NAME;
+    if (!G.INFI.open(G.MAIN_NAME.str())) {
+        out << "%-I- Anything wrong with input-file !: " << first << '\n';
+        out << "Sorry, but there was a bug ...\n";
+        out.flush();
+        return 1;
+    }
+    scan_options(args);
+    out << "       lines processed." << std::flush;
+
+    STATEMENT_LOOP();
+    CLOSE_SOURCES();
+    if (!G.ERROR) closing_phase(out);
+    if (!G.ERROR) {
+        write_files(out);
+        out.flush();
+        return 0;
+    }
+    out << "Sorry, but there was a bug ...\n";
+    out.flush();
+    return 1;
+}
+
+}  // namespace velmot

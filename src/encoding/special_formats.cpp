@@ -1,0 +1,197 @@
+// Branches, returns, register lists, external calls, string instructions,
+// dedicated and memory-management registers, SETCFG and CINV.
+#include "driver/diagnostics.h"
+#include "encoding/encoders.h"
+#include "encoding/opcode_table.h"
+#include "labels/label_refs.h"
+#include "operands/address_parser.h"
+#include "operands/emission.h"
+#include "reader/numbers.h"
+#include "reader/token_reader.h"
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+// RET, RETT, RXP and the frame size of ENTER: a constant as a displacement.
+void write_constant_disp() {
+    GETST();
+    GET_ZAHL();
+    if (!G.KONSTANTE) SHOW_ERROR(4);
+    WR_DISP(G.ZAHL);
+}
+
+// The option letters of a bracketed item after the mnemonic.
+template <typename Option>
+void read_options(Option option) {
+    if (G.C != '[') return;
+    GETST();
+    // The letters stand at every second position: "[B,U]".
+    for (int p = 2; p < G.ST.size(); p += 2) {
+        const int32_t bits = option(G.ST.at(p - 1));
+        if (bits == 0) SHOW_ERROR(24);
+        G.OP_PATTERN |= bits;
+    }
+}
+
+// Searches a register-name table from entry 15 down; -1 when not found.
+int find_register(const char* const table[16]) {
+    for (int i = 15; i >= 0; --i)
+        if (table[i][0] != '\0' && G.ST == table[i]) return i;
+    return -1;
+}
+
+}  // namespace
+
+void ENCODE_BRANCH() {
+    WR_OPCODE();
+    GETST();
+    WR_LAB(G.ST.view());
+}
+
+void ENCODE_BR() {
+    const int32_t refs_before = G.S_LABELS;
+    WR_OPCODE();
+    GETST();
+    WR_LAB(G.ST.view());
+    if (G.S_LABELS == refs_before || G.LABELS <= 0) return;
+    // Branch folding: earlier references to a label standing on this BR now
+    // name the BR's own target.
+    const int32_t own = G.S_LABELS;
+    int32_t i = G.LABELS;
+    while (G.LABEL_ADR[i] == G.INSTRUC) {
+        for (int32_t r = own - 1; r >= G.BR_LIMIT; --r) {
+            if (G.SOURCE_LAB[r] == G.HOCH[i] && G.SOURCE_LABM[r] == G.MITTE[i] &&
+                G.SOURCE_LABL[r] == G.UNTEN[i]) {
+                G.SOURCE_LAB[r] = G.SOURCE_LAB[own];
+                G.SOURCE_LABM[r] = G.SOURCE_LABM[own];
+                G.SOURCE_LABL[r] = G.SOURCE_LABL[own];
+            }
+        }
+        --i;
+        ++G.BR_FOLD;
+    }
+}
+
+void ENCODE_RETURN() {
+    WR_OPCODE();
+    write_constant_disp();
+    G.BR_LIMIT = G.S_LABELS;
+}
+
+void ENCODE_SINGLE() { WR_OPCODE(); }
+
+void ENCODE_REG_LIST() {
+    WR_OPCODE();
+    GETST();
+    const int len = G.ST.size();
+    if (len < 2 || G.ST.at(0) != '[' || G.ST.back() != ']') {
+        SHOW_ERROR(16);
+        return;
+    }
+    const int base = (G.OP_PATTERN & 0x10) != 0 ? 8 : 0;
+    int32_t mask = 0;
+    bool bad = false;
+    // "[R0,R1]": one R and one digit per register, single commas between.
+    for (int p = 3; p < len; p += 3) {
+        const char digit = G.ST.at(p - 1);
+        if (digit < '0' || digit > '7' || G.ST.at(p - 2) != 'R' ||
+            (p < len - 1 && G.ST.at(p) != ',') || (mask & RMASK[base + digit - '0'])) {
+            bad = true;
+            break;
+        }
+        mask += RMASK[base + digit - '0'];
+    }
+    if (!bad && len > 2 && (len - 2) % 3 != 2) bad = true;
+    if (bad) {
+        SHOW_ERROR(16);
+        return;
+    }
+    EMIT_BYTE(mask);
+    if (G.OP_PATTERN == 0x82) write_constant_disp();
+}
+
+void ENCODE_CXP() {
+    WR_OPCODE();
+    GETST();
+    for (int32_t i = 0; i <= G.EXT_ROUTS; ++i) {
+        if (G.ST == G.EXT_ROUT[i]) {
+            WR_DISP(i);
+            return;
+        }
+    }
+    SHOW_ERROR(19);
+}
+
+void ENCODE_STRING() {
+    read_options([](char c) -> int32_t {
+        switch (c) {
+            case 'B': return 0x10000;
+            case 'W': return 0x20000;
+            case 'U': return 0x60000;
+            default: return 0;
+        }
+    });
+    WR_OPCODE();
+}
+
+void ENCODE_SETCFG() {
+    read_options([](char c) -> int32_t {
+        switch (c) {
+            case 'I': return 0x8000;
+            case 'F': return 0x10000;
+            case 'M': return 0x20000;
+            case 'C': return 0x40000;
+            default: return 0;
+        }
+    });
+    WR_OPCODE();
+}
+
+void ENCODE_PROC_REG() {
+    GETST();
+    G.OP_TEMP = find_register(PROC_REG);
+    if (G.OP_TEMP < 0 || G.C != ',') {
+        SHOW_ERROR(ILL_REG);
+        return;
+    }
+    ADRESSE_S();
+    G.OP_PATTERN += SHIFT(G.OP_TEMP, 7) + SHIFT(G.MODUS_S, 11);
+    WR_OPCODE();
+    SOURCE_TAIL();
+}
+
+void ENCODE_MMU_REG() {
+    GETST();
+    G.OP_TEMP = find_register(MMU_REG);
+    if (G.OP_TEMP < 0 || G.C != ',') {
+        SHOW_ERROR(ILL_REG);
+        return;
+    }
+    ADRESSE_S();
+    G.OP_PATTERN += SHIFT(G.OP_TEMP, 15) + SHIFT(G.MODUS_S, 19);
+    WR_OPCODE();
+    SOURCE_TAIL();
+}
+
+void ENCODE_CINV() {
+    int32_t seen = 0;
+    for (;;) {
+        ADRESSE_S();
+        const char c = G.ST.at(0);
+        if (G.ST.size() == 1 && G.MODUS_S < 28 && (c == 'A' || c == 'D' || c == 'I')) {
+            const int32_t bit = c == 'A' ? 0x20000 : c == 'D' ? 0x8000 : 0x10000;
+            if (seen & bit) SHOW_ERROR(24);  // the same option twice
+            seen |= bit;
+            G.OP_PATTERN += bit;
+            continue;
+        }
+        break;
+    }
+    G.OP_PATTERN += SHIFT(G.MODUS_S, 19);
+    WR_OPCODE();
+    SOURCE_TAIL();
+}
+
+}  // namespace velmot

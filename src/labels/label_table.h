@@ -1,0 +1,21 @@
+// The label table: packed label names bound to statement record numbers, with
+// the index POINTER sorted by packed name and searched by halving steps.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace velmot {
+
+// Packs the first 12 characters of st (the caller pads it to 12) into three
+// integers, the first character in the lowest byte, each reduced to 7 bits.
+void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t& rech_varl);
+
+// Enters the label definition in ST (which still ends with its colon) for the
+// record INSTRUC.
+void ADD_LABEL();
+
+// Searches a packed name; sets LAB_IN and returns whether it was found.
+bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low);
+
+}  // namespace velmot

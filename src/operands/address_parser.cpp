@@ -1,0 +1,187 @@
+#include "operands/address_parser.h"
+
+#include "driver/diagnostics.h"
+#include "operands/emission.h"
+#include "reader/numbers.h"
+#include "reader/token_reader.h"
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+struct Descriptor {
+    int32_t& MODUS;
+    int32_t& MODUS_IN;
+    int32_t& INDEX;
+    int32_t& DISP1;
+    int32_t& DISP2;
+    ShortText& LAB;
+    bool& PC_NUM;
+};
+
+inline bool is_reg_digit(char c) { return c >= '0' && c <= '7'; }
+
+void parse_operand(Descriptor d, bool source) {
+    d.MODUS = -1;
+    d.INDEX = -1;
+    d.PC_NUM = false;
+    GETST();
+    if (G.C == '(') {
+        if (G.ST == "EXT") {
+            // EXT(n), EXT(n)+m, EXT(n)-m
+            d.MODUS = 22;
+            GETST();
+            GET_ZAHL();
+            if (!G.KONSTANTE || G.C != ')') SHOW_ERROR(SYNTAX);
+            if (G.KONSTANTE) d.DISP1 = G.ZAHL;
+            GET_C();
+            if (G.C == '+' || G.C == '-') {
+                GETST();
+                GET_ZAHL();
+                if (G.KONSTANTE)
+                    d.DISP2 = G.ZAHL;
+                else
+                    SHOW_ERROR(SYNTAX);
+            } else {
+                d.DISP2 = 0;
+            }
+        } else {
+            bool label = false;
+            GET_ZAHL();
+            if (G.KONSTANTE) {
+                d.DISP1 = G.ZAHL;
+                GETST();
+            } else {
+                label = true;
+                d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
+                GETST();
+                if (!(G.ST == "PC")) SHOW_ERROR(SYNTAX);
+            }
+            if (G.ST == "SB" || G.ST == "FP" || G.ST == "SP" || G.ST == "PC" ||
+                (G.ST.size() == 2 && G.ST.at(0) == 'R')) {
+                if (G.ST.at(0) == 'R') {
+                    if (is_reg_digit(G.ST.at(1)))
+                        d.MODUS = 8 + (G.ST.at(1) - '0');
+                    else
+                        SHOW_ERROR(ILL_REG);
+                } else if (G.ST == "FP") {
+                    d.MODUS = 24;
+                } else if (G.ST == "SP") {
+                    d.MODUS = 25;
+                } else if (G.ST == "SB") {
+                    d.MODUS = 26;
+                } else {
+                    d.MODUS = 27;
+                    d.PC_NUM = !label;
+                }
+            } else {
+                // d2(d1(base)): the inner displacement, then the base register.
+                GET_ZAHL();
+                if (G.KONSTANTE)
+                    d.DISP2 = G.ZAHL;
+                else
+                    SHOW_ERROR(SYNTAX);
+                GETST();
+                if (G.ST == "FP")
+                    d.MODUS = 16;
+                else if (G.ST == "SP")
+                    d.MODUS = 17;
+                else if (G.ST == "SB")
+                    d.MODUS = 18;
+                else
+                    SHOW_ERROR(ILL_REG);
+                GETST();
+                if (!G.ST.empty()) SHOW_ERROR(SYNTAX);
+            }
+            if (G.C != ')') SHOW_ERROR(SYNTAX);
+            GET_C();
+        }
+    } else {
+        if (G.ST == "TOS") {
+            d.MODUS = 23;
+        } else if (G.ST.size() == 2 && (G.ST.at(0) == G.CPU_FPU || (G.ST.at(0) == 'R' && G.C == '[')) &&
+                   is_reg_digit(G.ST.at(1))) {
+            d.MODUS = G.ST.at(1) - '0';
+        }
+        if (d.MODUS == -1) {
+            if (G.ST.at(0) == '@') {
+                d.MODUS = 21;
+                G.ST.erase_first();
+                GET_ZAHL();
+                if (G.KONSTANTE)
+                    d.DISP1 = G.ZAHL;
+                else
+                    SHOW_ERROR(SYNTAX);
+            } else if (!source) {
+                d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
+                d.MODUS = 27;
+                if (G.CMPI) {
+                    GET_ZAHL();
+                    if (G.KONSTANTE) {
+                        d.DISP1 = G.ZAHL;
+                        d.MODUS = 20;
+                    }
+                }
+            } else {
+                if (G.CPU_FPU == 'R')
+                    GET_ZAHL();
+                else
+                    GET_FLOAT();
+                if (G.KONSTANTE) {
+                    d.DISP1 = G.ZAHL;
+                    d.MODUS = 20;
+                } else {
+                    d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
+                    d.MODUS = 27;
+                }
+            }
+        }
+    }
+    if (G.C == '[') {
+        GETST();
+        const char scale = G.ST.at(4);
+        if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
+            (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
+            if (source && d.MODUS == 20) SHOW_ERROR(17);
+            d.MODUS_IN = d.MODUS;
+            d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
+            d.MODUS = scale == 'B' ? 28 : scale == 'W' ? 29 : scale == 'D' ? 30 : 31;
+        } else {
+            SHOW_ERROR(11);
+        }
+    }
+}
+
+}  // namespace
+
+void ADRESSE() {
+    parse_operand({G.MODUS, G.MODUS_IN, G.INDEX, G.DISP1, G.DISP2, G.LAB_DES, G.PC_NUM}, false);
+}
+
+void ADRESSE_S() {
+    parse_operand({G.MODUS_S, G.MODUS_IN_S, G.INDEX_S, G.DISP1_S, G.DISP2_S, G.LAB_SOU, G.PC_NUM_S}, true);
+}
+
+void NEXT() {
+    if (G.C != ',') {
+        GETST();
+        if (G.C != ',') SHOW_ERROR(SYNTAX);
+    }
+}
+
+void GET_ADR() {
+    ADRESSE_S();
+    NEXT();
+    ADRESSE();
+}
+
+void GET_REG() {
+    GETST();
+    if (G.ST.size() == 2 && G.ST.at(0) == 'R' && is_reg_digit(G.ST.at(1)) && G.C == ',')
+        G.OP_PATTERN += (G.ST.at(1) - '0') * 2048;
+    else
+        SHOW_ERROR(ILL_REG);
+}
+
+}  // namespace velmot

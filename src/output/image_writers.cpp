@@ -1,0 +1,153 @@
+#include "output/image_writers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ostream>
+
+#include "driver/diagnostics.h"
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+const char HEX[] = "0123456789ABCDEF";
+const char ROM_ERROR[] = "Error : ROM File not large enough !";
+
+// Feeds the image byte stream to f: every record's bytes, then the filler
+// up to the next record's address.
+template <typename F>
+void image_stream(uint8_t bb, F&& f) {
+    for (int32_t i = 1; i <= G.INSTRUC; ++i) {
+        const int32_t first = G.INST_MEM[i];
+        const int32_t len = G.INST_LENG[i];
+        for (int32_t k = 0; k < len; ++k) f(G.MEM_AR[first + k]);
+        const int32_t gap = G.INST_ADR[i + 1] - G.INST_ADR[i] - len;
+        for (int32_t k = 0; k < gap; ++k) f(bb);
+    }
+}
+
+void append_decimal_field(std::string& out, int32_t n, int width) {
+    std::string digits = std::to_string(n);
+    if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), ' ');
+    out += digits;
+}
+
+void append_hex_byte(std::string& out, uint8_t b) {
+    out += HEX[b >> 4];
+    out += HEX[b & 15];
+}
+
+}  // namespace
+
+void WRITE_WHOLE_FILE(const std::string& name, const std::string& content) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) IO_ERROR("create", name, errno);
+    const std::size_t written = std::fwrite(content.data(), 1, content.size(), f);
+    int err = written == content.size() ? 0 : (errno ? errno : EIO);
+    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
+    if (err != 0) {
+        std::remove(name.c_str());
+        IO_ERROR("write", name, err);
+    }
+}
+
+void WR_FILES() {
+    const bool mif = G.OUTFORM == 0;
+    const int32_t depth = G.ROM_SIZE / 4;
+    std::string out;
+    if (mif) {
+        out += "-- Program Source : ";
+        out += G.MAIN_NAME.view();
+        out += "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(depth) +
+               ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
+    }
+    int32_t k = 0;
+    uint32_t word = 0;
+    int count = 0;
+    auto write_word = [&](uint32_t w) {
+        if (mif) {
+            append_decimal_field(out, k, 6);
+            out += " : ";
+        }
+        for (int shift = 28; shift >= 0; shift -= 4) out += HEX[(w >> shift) & 15];
+        if (mif) out += " ;";
+        out += "\r\n";
+        ++k;
+    };
+    // AUSGABE: four stream bytes make one little-endian word.
+    image_stream(0x00, [&](uint8_t b) {
+        word |= static_cast<uint32_t>(b) << (8 * count);
+        if (++count == 4) {
+            write_word(word);
+            word = 0;
+            count = 0;
+        }
+    });
+    if (count > 0) write_word(word);
+    const int32_t words = k;
+    while (k < depth) write_word(0);
+    if (mif) out += "END;\r\n";
+    WRITE_WHOLE_FILE(G.MIF_FILE.str(), out);
+    if (words > depth) CONSOLE() << ROM_ERROR << '\n';
+}
+
+void WR_BIN() {
+    std::string out;
+    image_stream(0xFF, [&](uint8_t b) { out += static_cast<char>(b); });
+    const int32_t end = G.INST_ADR[G.INSTRUC + 1];
+    const bool too_large = end > G.ROM_SIZE;
+    if (!too_large) out.append(static_cast<std::size_t>(G.ROM_SIZE - end), static_cast<char>(0xFF));
+    WRITE_WHOLE_FILE(G.MIF_FILE.str(), out);
+    if (too_large) CONSOLE() << ROM_ERROR << '\n';
+}
+
+void WR_IHEX() {
+    std::string out;
+    std::string record;
+    uint32_t k = 0;          // address of the record being filled
+    uint32_t upper = 0;      // upper 16 address bits in force
+    uint8_t chksum = 0;
+    int data_bytes = 0;
+    auto start_record = [&]() {
+        record = ":20";
+        chksum = 32;
+        const uint8_t hi = static_cast<uint8_t>(k >> 8), lo = static_cast<uint8_t>(k);
+        append_hex_byte(record, hi);
+        append_hex_byte(record, lo);
+        chksum = static_cast<uint8_t>(chksum + hi + lo);
+        record += "00";
+        data_bytes = 0;
+    };
+    auto iausgabe = [&](uint8_t b) {
+        append_hex_byte(record, b);
+        chksum = static_cast<uint8_t>(chksum + b);
+        if (++data_bytes == 32) {
+            append_hex_byte(record, static_cast<uint8_t>(0u - chksum));
+            if ((k >> 16) != upper) {
+                // An image beyond 64 kbytes: an extended linear address record.
+                upper = k >> 16;
+                const uint8_t hi = static_cast<uint8_t>(upper >> 8), lo = static_cast<uint8_t>(upper);
+                out += ":02000004";
+                append_hex_byte(out, hi);
+                append_hex_byte(out, lo);
+                append_hex_byte(out, static_cast<uint8_t>(0u - (2u + 4u + hi + lo)));
+                out += "\r\n";
+            }
+            out += record;
+            out += "\r\n";
+            k += 32;
+            start_record();
+        }
+    };
+    start_record();
+    image_stream(0xFF, iausgabe);
+    while (data_bytes > 0) iausgabe(0xFF);
+    if (G.ROM_SIZE > 0)
+        while (k < static_cast<uint32_t>(G.ROM_SIZE)) iausgabe(0xFF);
+    out += ":00000001FF\r\n";
+    WRITE_WHOLE_FILE(G.MIF_FILE.str(), out);
+    if (G.ROM_SIZE > 0 && k > static_cast<uint32_t>(G.ROM_SIZE)) CONSOLE() << ROM_ERROR << '\n';
+}
+
+}  // namespace velmot

@@ -1,0 +1,172 @@
+#include "reader/numbers.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+void substitute_constant() {
+    const char first = G.ST.at(0);
+    if (first < 'A' || first > 'Z') return;
+    for (int32_t i = 1; i <= G.KONSTS; ++i) {
+        if (G.ST == G.KONST_AR[i]) {
+            G.ST.assign(G.KONST_WERT[i].view());
+            return;
+        }
+    }
+}
+
+inline int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// Reads the hexadecimal digits st[from..to) into v.
+uint32_t read_hex(int from, int to) {
+    uint32_t v = 0;
+    for (int i = from; i < to; ++i) {
+        const int d = digit_value(G.ST.at(i));
+        if (d >= 16)
+            G.KONSTANTE = false;
+        else
+            v = v * 16 + static_cast<uint32_t>(d);
+    }
+    return v;
+}
+
+// A decimal literal: optional sign, digits with an optional point and
+// fraction (at least one digit), optional E with optional sign and digits.
+bool decimal_literal(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    int digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && s[i] == 'E') {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        int exp_digits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == s.size();
+}
+
+}  // namespace
+
+int32_t SINGLE_INT(float d) {
+    uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return static_cast<int32_t>(bits);
+}
+
+void DOUBLE_INT(double d, int32_t& ms, int32_t& ls) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    ms = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+    ls = static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
+
+void GET_ZAHL() {
+    G.KONSTANTE = true;
+    if (G.ST.empty()) {
+        G.KONSTANTE = false;
+        return;
+    }
+    substitute_constant();
+    bool negative = false;
+    if (G.ST.at(0) == '+' || G.ST.at(0) == '-') {
+        negative = G.ST.at(0) == '-';
+        G.ST.erase_first();
+    }
+    uint32_t v = 0;
+    const int len = G.ST.size();
+    const char first = G.ST.at(0);
+    if (first == 'B' || first == 'X') {
+        if (len > 2 && G.ST.at(1) == '\'') {
+            const uint32_t base = first == 'B' ? 2 : 16;
+            for (int i = 2; i < len; ++i) {
+                const int d = digit_value(G.ST.at(i));
+                if (static_cast<uint32_t>(d) >= base)
+                    G.KONSTANTE = false;
+                else
+                    v = v * base + static_cast<uint32_t>(d);
+            }
+        } else {
+            G.KONSTANTE = false;
+        }
+    } else if (first == '\'') {
+        if (len > 6) {
+            G.KONSTANTE = false;
+        } else {
+            for (int i = 1; i < len - 1; ++i) v = v * 256 + static_cast<unsigned char>(G.ST.at(i));
+        }
+    } else {
+        for (int i = 0; i < len; ++i) {
+            const char c = G.ST.at(i);
+            if (c >= '0' && c <= '9')
+                v = v * 10 + static_cast<uint32_t>(c - '0');
+            else
+                G.KONSTANTE = false;
+        }
+    }
+    if (G.KONSTANTE) G.ZAHL = static_cast<int32_t>(negative ? 0u - v : v);
+}
+
+void GET_FLOAT() {
+    G.KONSTANTE = true;
+    if (G.ST.empty()) {
+        G.KONSTANTE = false;
+        G.ZAHL = 0;
+        return;
+    }
+    substitute_constant();
+    if (G.ST.at(0) == 'X' && G.ST.at(1) == '\'') {
+        // The bit pattern itself, most significant digit first.
+        if (G.ST.size() != 2 * G.IMME + 2) {
+            SHOW_ERROR(SYNTAX);
+            G.ZAHL = 0;
+            return;
+        }
+        uint32_t v = read_hex(2, 10);
+        if (G.IMME == 8) {
+            G.DISP2_S = static_cast<int32_t>(v);
+            v = read_hex(10, 18);
+        }
+        G.ZAHL = static_cast<int32_t>(v);
+        return;
+    }
+    const std::string text = G.ST.str();
+    if (!decimal_literal(text)) {
+        G.KONSTANTE = false;
+        G.ZAHL = 0;
+        return;
+    }
+    // Both conversions round correctly, each directly to its own format.
+    const double r = std::strtod(text.c_str(), nullptr);
+    int32_t low;
+    DOUBLE_INT(r, G.DISP2_S, low);
+    if (G.IMME == 4) {
+        const float f = std::strtof(text.c_str(), nullptr);
+        if (std::isinf(f)) SHOW_ERROR(20);
+        G.ZAHL = SINGLE_INT(f);
+    } else {
+        if (std::isinf(r)) SHOW_ERROR(20);
+        G.ZAHL = low;
+    }
+}
+
+}  // namespace velmot

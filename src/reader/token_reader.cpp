@@ -1,0 +1,161 @@
+#include "reader/token_reader.h"
+
+#include <iomanip>
+#include <ostream>
+
+#include "driver/diagnostics.h"
+#include "reader/include_files.h"
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+inline char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+inline char read_char() {
+    char c = G.INFI.read();
+    if (G.LIST_FILE) LIST_APPEND(c);
+    return c;
+}
+
+// The file ended inside a quoted or bracketed item.
+void unclosed_item() {
+    SHOW_ERROR(SYNTAX);
+    G.C = ' ';
+}
+
+// Step 4 of GETST: moves C to the next character that is not blank.
+void skip_to_lookahead() {
+    while (G.C == ' ' && !G.INFI.eof()) {
+        do {
+            G.C = read_char();
+        } while (G.C == ' ' && !G.INFI.eof());
+        if (G.C == '\r' || G.C == ';')
+            NEW_LINE();
+        else if (G.C >= 'a' && G.C <= 'z')
+            G.C = upcase(G.C);
+        else if (G.C == '\t')
+            G.C = ' ';
+    }
+}
+
+}  // namespace
+
+void LIST_APPEND(char c) {
+    ++G.LIST_COU;
+    G.LIST_MEM[G.LIST_COU] = c;
+}
+
+void NEW_LINE() {
+    if (G.LIST_FILE) {
+        while (!G.INFI.eof()) {
+            G.C = G.INFI.read();
+            LIST_APPEND(G.C);
+            if (G.C == '\n') break;
+        }
+        G.LIST_OLD = G.LIST_POI;
+        G.LIST_POI = G.LIST_COU + 1;
+    } else if (!G.INFI.eof()) {
+        G.INFI.skip_line();
+    }
+    G.C = ' ';
+    ++G.LINE_NR;
+    if (G.LINE_NR >= G.LINE_STEP) {
+        CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
+        G.LINE_STEP += LINEDELTA;
+    }
+    if (G.INFI.eof() && G.INC_FILE) END_INCLUDE();
+    if (!G.ST.empty() || G.INFI.eof()) G.STOP = true;
+    G.LIST_CTRL = G.STOP;
+}
+
+void GET_C() {
+    do {
+        if (G.INFI.eof()) {
+            // Nothing left to read: the caller sees a blank and reports its own error.
+            G.C = ' ';
+            return;
+        }
+        if (G.INFI.eoln()) {
+            NEW_LINE();
+        } else {
+            G.C = G.INFI.read();
+            if (G.C == '\t') G.C = ' ';
+            if (G.LIST_FILE) LIST_APPEND(G.C);
+            if (G.C == ';') NEW_LINE();
+        }
+    } while (G.C == ' ');
+    G.C = upcase(G.C);
+}
+
+void GETST() {
+    G.LIST_CTRL = false;
+    if (G.C == '\'' || G.C == '[') {
+        // A quoted or bracketed item.
+        G.STOP = false;
+        G.FOUND = (G.C == '[');
+        const char closing = G.FOUND ? ']' : '\'';
+        G.ST.clear();
+        do {
+            if (G.FOUND) G.C = upcase(G.C);
+            G.ST.push_back(G.C);
+            if (G.INFI.eof()) {
+                unclosed_item();
+                return;
+            }
+            G.C = read_char();
+        } while (G.C != closing);
+        G.ST.push_back(G.C);
+        if (G.INFI.eoln()) {
+            NEW_LINE();
+        } else {
+            G.C = G.INFI.read();
+            if (G.C == '\t') G.C = ' ';
+            if (G.LIST_FILE) LIST_APPEND(G.C);
+        }
+    } else {
+        // A plain token.
+        if (!TRENNER(G.C))
+            G.ST.assign(std::string_view(&G.C, 1));
+        else
+            G.ST.clear();
+        G.STOP = false;
+        while (!G.STOP) {
+            if (G.INFI.eof()) {
+                G.C = ' ';
+                G.STOP = true;
+                break;
+            }
+            G.C = read_char();
+            if (G.C == '\r') {
+                NEW_LINE();
+            } else if (G.C == '\'' && G.ST.empty()) {
+                do {
+                    G.ST.push_back(G.C);
+                    if (G.INFI.eof()) {
+                        unclosed_item();
+                        return;
+                    }
+                    G.C = read_char();
+                } while (G.C != '\'');
+                G.ST.push_back(G.C);
+            } else if (G.C == ';') {
+                NEW_LINE();
+            } else if (G.C == '[' && !G.ST.empty()) {
+                G.STOP = true;
+            } else {
+                if (G.C == '\t') G.C = ' ';
+                if (G.C != ' ' || !G.ST.empty()) {
+                    if (TRENNER(G.C))
+                        G.STOP = true;
+                    else
+                        G.ST.push_back(upcase(G.C));
+                }
+            }
+        }
+    }
+    skip_to_lookahead();
+}
+
+}  // namespace velmot

@@ -1,0 +1,15 @@
+// The token reader: GETST delivers the next token in ST with the lookahead in
+// C, GET_C skips to the next character that is not blank, NEW_LINE finishes
+// the current line.
+#pragma once
+
+namespace velmot {
+
+void GETST();
+void GET_C();
+void NEW_LINE();
+
+// Appends one character to the listing text buffer.
+void LIST_APPEND(char c);
+
+}  // namespace velmot

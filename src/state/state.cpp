@@ -1,0 +1,44 @@
+#include "state/state.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <new>
+
+#include "labels/label_table.h"
+
+namespace velmot {
+
+namespace {
+std::ostream* console_stream = nullptr;
+
+alignas(RunState) unsigned char state_storage[sizeof(RunState)];
+RunState* construct_state() { return new (state_storage) RunState(); }
+}  // namespace
+
+RunState& G = *construct_state();
+
+std::ostream& CONSOLE() { return console_stream ? *console_stream : std::cout; }
+
+void SET_CONSOLE(std::ostream* stream) { console_stream = stream; }
+
+void RANGE_ERROR(const char* table, long index, long low, long high) {
+    std::ostream& out = CONSOLE();
+    out << "\nRange check error : index " << index << " outside table " << table << " ("
+        << low << ".." << high << ", capacity " << (high - low + 1) << ")\n";
+    out.flush();
+    std::exit(201);
+}
+
+RunState::RunState() {
+    // Entry 0 of the label table: the sentinel, twelve blanks, no record.
+    ST_INT3(std::string_view("            "), HOCH[0], MITTE[0], UNTEN[0]);
+    LABEL_ADR[0] = -1;
+    POINTER[0] = 0;
+}
+
+void RESET_RUN_STATE() {
+    G.~RunState();
+    new (&G) RunState();
+}
+
+}  // namespace velmot

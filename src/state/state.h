@@ -1,0 +1,276 @@
+// The shared state of one assembler run: every table, counter and text of
+// the run lives in the one object `G`, which `RESET_RUN_STATE` puts back into
+// its initial state so that many sources can be assembled in one process.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "reader/source_file.h"
+
+namespace velmot {
+
+// ---------------------------------------------------------------- capacities
+constexpr int MAX_BYTE = 199999;   // last index of the code image
+constexpr int MAX_INST = 30000;    // statement records
+constexpr int MAX_SLAB = 10000;    // label references
+constexpr int LAB_MAX = 4095;      // last label table entry
+constexpr int LAB_LENG = 12;       // significant characters of a label
+constexpr int KON_MAX = 40;        // constants
+constexpr int KON_LENG = 40;       // characters of a constant value
+constexpr int MAX_EXT = 100;       // last index of the external routines
+constexpr int MAX_ALI = 100;       // alignment records
+constexpr int RECH_MAX = 2000;     // calculation list entries
+constexpr int MAX_LIST = 1000000;  // listing text buffer
+constexpr int ST_LENG = 80;        // current token, file names
+constexpr int OP_ZAHL = 353;       // rows of the opcode table
+constexpr int LINEDELTA = 1000;    // progress count step
+
+// ------------------------------------------------------------------- console
+// All console output of the program goes through this stream.
+std::ostream& CONSOLE();
+void SET_CONSOLE(std::ostream* stream);  // nullptr: standard output
+
+// -------------------------------------------------------------- range check
+// Stops the run at once with exit status 201 and a console message naming
+// the table and its capacity.
+[[noreturn]] void RANGE_ERROR(const char* table, long index, long low, long high);
+
+inline long CHECK_RANGE(const char* table, long value, long low, long high) {
+    if (value < low || value > high) [[unlikely]]
+        RANGE_ERROR(table, value, low, high);
+    return value;
+}
+
+// A table with the index range LO..HI; every index is checked.
+template <typename T, int LO, int HI>
+class Table {
+public:
+    explicit Table(const char* name) : name_(name) {}
+    T& operator[](long i) {
+        if (i < LO || i > HI) [[unlikely]]
+            RANGE_ERROR(name_, i, LO, HI);
+        return data_[i - LO];
+    }
+    const T& operator[](long i) const {
+        if (i < LO || i > HI) [[unlikely]]
+            RANGE_ERROR(name_, i, LO, HI);
+        return data_[i - LO];
+    }
+    const char* name() const { return name_; }
+    static constexpr int low() { return LO; }
+    static constexpr int high() { return HI; }
+
+private:
+    const char* name_;
+    T data_[HI - LO + 1]{};
+};
+
+// ------------------------------------------------------------------- texts
+// A text of at most N characters; appending beyond N drops the character.
+template <int N>
+class Text {
+public:
+    Text() = default;
+    Text(std::string_view s) { assign(s); }
+    void clear() { len_ = 0; }
+    int size() const { return len_; }
+    bool empty() const { return len_ == 0; }
+    void push_back(char c) {
+        if (len_ < N) buf_[len_++] = c;
+    }
+    void append(std::string_view s) {
+        for (char c : s) push_back(c);
+    }
+    void assign(std::string_view s) {
+        len_ = 0;
+        append(s);
+    }
+    // Character at position i, counted from 0; '\0' beyond the end.
+    char at(int i) const { return (i >= 0 && i < len_) ? buf_[i] : '\0'; }
+    char& operator[](int i) { return buf_[i]; }
+    char back() const { return len_ > 0 ? buf_[len_ - 1] : '\0'; }
+    void erase_first() {
+        if (len_ > 0) {
+            std::memmove(buf_, buf_ + 1, len_ - 1);
+            --len_;
+        }
+    }
+    void pop_back() {
+        if (len_ > 0) --len_;
+    }
+    void resize(int n) {
+        if (n < len_) len_ = n;
+    }
+    std::string_view view() const { return std::string_view(buf_, len_); }
+    std::string str() const { return std::string(buf_, len_); }
+    bool operator==(std::string_view s) const { return view() == s; }
+    template <int M>
+    bool operator==(const Text<M>& o) const { return view() == o.view(); }
+
+private:
+    int len_ = 0;
+    char buf_[N > 0 ? N : 1]{};
+};
+
+using ShortText = Text<LAB_LENG>;   // labels, external routines, constant names
+using LongText = Text<ST_LENG>;     // tokens and file names
+
+// Registers of an operand descriptor.
+struct Operand {
+    int32_t MODUS = -1;
+    int32_t MODUS_IN = 0;
+    int32_t INDEX = -1;
+    int32_t DISP1 = 0;
+    int32_t DISP2 = 0;
+};
+
+// -------------------------------------------------------------- run state
+struct RunState {
+    RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    // Driver: run settings and the error flag.
+    int32_t OUTFORM = 1;
+    LongText MIF_FILE;
+    int32_t ROM_SIZE = 1;
+    bool LIST_FILE = false;
+    bool LIST_CODE = false;
+    LongText FILE_NAME;          // name shown in error messages
+    LongText MAIN_NAME;          // first argument, its first 80 characters
+    std::string FIRST_ARG;       // first argument in full
+    bool ERROR = false;
+
+    // Token reader.
+    char C = ' ';
+    LongText ST;
+    bool DATA_TRENNER = false;   // separators widened by "+" and "-"
+    bool STOP = false;
+    bool FOUND = false;
+    SourceFile INFI;
+    SourceFile INFI2;
+    int32_t LINE_NR = 0;
+    int32_t LINE_STEP = LINEDELTA;
+    int32_t LINE_REF = 0;
+    int32_t LINE_OLDREF = 0;
+    bool INC_FILE = false;
+    char C_OLD = ' ';
+    Table<char, 1, MAX_LIST> LIST_MEM{"LIST_MEM"};
+    int32_t LIST_COU = 0;
+    int32_t LIST_POI = 1;
+    int32_t LIST_OLD = 1;
+    bool LIST_CTRL = false;
+
+    // Numbers.
+    bool KONSTANTE = false;
+    int32_t ZAHL = 0;
+
+    // Statement records and the code image.
+    Table<uint8_t, 0, MAX_BYTE> MEM_AR{"MEM_AR"};
+    int32_t MEM_POI = 0;
+    Table<int32_t, 1, MAX_INST> INST_MEM{"INST_MEM"};
+    Table<int32_t, 1, MAX_INST> INST_LENG{"INST_LENG"};
+    Table<int32_t, 1, MAX_INST> INST_ADR{"INST_ADR"};
+    Table<int32_t, 1, MAX_INST> LIST_INST{"LIST_INST"};
+    int32_t INSTRUC = 1;
+
+    // Mnemonic search and the instruction being built.
+    Text<8> ST8;
+    int32_t TYPUS = 54;
+    int32_t SIZE = 0;
+    int32_t OP_PATTERN = 0;
+    int32_t IMME = 0;
+    int32_t OP_NUM = 0;
+    int32_t OP_TEMP = 0;
+    bool CMPI = false;
+    char CPU_FPU = 'R';
+
+    // Constants.
+    int32_t KONSTS = 0;
+    Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};
+    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};
+    LongText OLD_ST;
+
+    // Data directives and deferred calculations.
+    Table<uint8_t, 1, RECH_MAX> RECH_DEF{"RECH_DEF"};
+    Table<int32_t, 1, RECH_MAX> RECH_VAR{"RECH_VAR"};
+    Table<int32_t, 1, RECH_MAX> RECH_VARM{"RECH_VARM"};
+    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};
+    int32_t RECH_ANZ = 0;
+    bool MINUS_FLAG = false;
+    bool ENDE_RECH = false;
+    int32_t SUM_I = 0;
+
+    // Other directives.
+    Table<ShortText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};
+    int32_t EXT_ROUTS = -1;
+    Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};
+    Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};
+    int32_t ALIGNS = 0;
+
+    // Peephole optimisation.
+    bool OPTIMAL = false;
+    bool MOV_NORM = false;
+    bool MOV_SHORT = false;
+    bool MOV_FLOAT = false;
+    int32_t MOV_DEST = 0;
+    int32_t MOV_IMME = 0;
+
+    // Operand descriptors: destination and source.
+    int32_t MODUS = -1, MODUS_IN = 0, INDEX = -1, DISP1 = 0, DISP2 = 0;
+    int32_t MODUS_S = -1, MODUS_IN_S = 0, INDEX_S = -1, DISP1_S = 0, DISP2_S = 0;
+    ShortText LAB_DES;
+    ShortText LAB_SOU;
+    ShortText LAB_SAVE;
+    bool PC_NUM = false;    // destination is a number before (PC), not a label
+    bool PC_NUM_S = false;  // the same for the source
+    // The previous statement's source operand, kept by CHECK for its merge.
+    int32_t CHECK_DISP1_S = 0, CHECK_DISP2_S = 0, CHECK_MODUS_S = -1, CHECK_INDEX_S = -1;
+    bool CHECK_PC_NUM_S = false;
+    int32_t SUB_KEPT = 0;  // the previous statement's DISP1_S, kept by SUB
+    uint8_t B3 = 0, B2 = 0, B1 = 0, B0 = 0;
+
+    // Branch folding.
+    int32_t BR_LIMIT = 1;
+    int32_t BR_FOLD = 0;
+
+    // Label table.
+    Table<int32_t, 0, LAB_MAX> HOCH{"HOCH"};
+    Table<int32_t, 0, LAB_MAX> MITTE{"MITTE"};
+    Table<int32_t, 0, LAB_MAX> UNTEN{"UNTEN"};
+    Table<int32_t, 0, LAB_MAX> LABEL_ADR{"LABEL_ADR"};
+    Table<int32_t, 0, LAB_MAX> POINTER{"POINTER"};
+    int32_t LABELS = 0;
+    int32_t LIMES = -1;
+    int32_t START = 0;
+    int32_t LAB_IN = 0;
+
+    // Label references.
+    Table<int32_t, 1, MAX_SLAB> SOURCE_LAB{"SOURCE_LAB"};
+    Table<int32_t, 1, MAX_SLAB> SOURCE_LABM{"SOURCE_LABM"};
+    Table<int32_t, 1, MAX_SLAB> SOURCE_LABL{"SOURCE_LABL"};
+    Table<int32_t, 1, MAX_SLAB> SOURCE_INS{"SOURCE_INS"};
+    Table<uint8_t, 1, MAX_SLAB> SOURCE_OFF{"SOURCE_OFF"};
+    Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};
+    Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};
+    Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again
+    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};
+    int32_t S_LABELS = 0;
+};
+
+extern RunState& G;
+
+// Puts every table and counter of the run back into its initial state.
+void RESET_RUN_STATE();
+
+// Separator test of the token reader.
+inline bool TRENNER(char c) {
+    return c == ' ' || c == '(' || c == ')' || c == ',' ||
+           (G.DATA_TRENNER && (c == '+' || c == '-'));
+}
+
+}  // namespace velmot

@@ -1,0 +1,146 @@
+#include "statements/data_directives.h"
+
+#include <iomanip>
+#include <ostream>
+
+#include "driver/diagnostics.h"
+#include "encoding/opcode_table.h"
+#include "labels/label_table.h"
+#include "operands/emission.h"
+#include "reader/numbers.h"
+#include "reader/token_reader.h"
+#include "state/state.h"
+#include "statements/statement_loop.h"
+
+namespace velmot {
+
+namespace {
+
+// One expression: the terms from the token in ST on, then its write entry.
+void record_expression() {
+    G.ENDE_RECH = false;
+    do {
+        ++G.RECH_ANZ;
+        const int32_t n = G.RECH_ANZ;
+        const LongText token = G.ST;
+        if (token.empty()) SHOW_ERROR(SYNTAX);  // an operator without a term
+        GET_ZAHL();
+        if (G.KONSTANTE) {
+            G.RECH_DEF[n] = G.MINUS_FLAG ? SUB_KONST : ADD_KONST;
+            G.RECH_VAR[n] = G.ZAHL;
+        } else {
+            G.RECH_DEF[n] = G.MINUS_FLAG ? SUB_LADR : ADD_LADR;
+            G.ST = token;
+            while (G.ST.size() < LAB_LENG) G.ST.push_back(' ');
+            ST_INT3(G.ST.view(), G.RECH_VAR[n], G.RECH_VARM[n], G.RECH_VARL[n]);
+        }
+        if (G.C == '+' || G.C == '-') {
+            G.MINUS_FLAG = (G.C == '-');
+            GETST();
+        } else {
+            G.ENDE_RECH = true;
+        }
+    } while (!G.ENDE_RECH);
+    ++G.RECH_ANZ;
+    G.RECH_DEF[G.RECH_ANZ] = static_cast<uint8_t>(G.IMME);
+    G.RECH_VAR[G.RECH_ANZ] = G.MEM_POI;
+    G.MEM_POI += G.IMME;
+}
+
+}  // namespace
+
+void DO_DATA(int row) {
+    OPEN_RECORD();
+    G.IMME = OPCODE_ROW(row).OP_IMM;
+    G.MINUS_FLAG = (G.C == '-');
+    G.DATA_TRENNER = true;
+    do {
+        GETST();
+        if (G.ST.empty()) {
+            if (G.MINUS_FLAG || G.C != '-') {
+                SHOW_ERROR(SYNTAX);
+            } else {
+                G.MINUS_FLAG = true;
+                GETST();
+            }
+        }
+        if (G.ST.at(0) == '\'') {
+            if (G.IMME == 1 && !G.MINUS_FLAG) {
+                for (int i = 1; i < G.ST.size() - 1; ++i) {
+                    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(G.ST.at(i));
+                    ++G.MEM_POI;
+                }
+            } else {
+                SHOW_ERROR(4);
+            }
+        } else if (G.C == '+' || G.C == '-') {
+            record_expression();
+        } else {
+            const LongText token = G.ST;
+            GET_ZAHL();
+            if (G.KONSTANTE) {
+                G.DISP2_S = G.MINUS_FLAG ? -1 : 0;
+                WR_DAT(G.MINUS_FLAG ? static_cast<int32_t>(0u - static_cast<uint32_t>(G.ZAHL)) : G.ZAHL);
+            } else {
+                // A label standing alone: a calculation of one term.
+                G.ST = token;
+                record_expression();
+            }
+        }
+        G.MINUS_FLAG = false;
+    } while (G.C == ',');
+    G.DATA_TRENNER = false;
+    CLOSE_RECORD();
+}
+
+void DO_FLOAT_DATA(int row) {
+    OPEN_RECORD();
+    G.IMME = OPCODE_ROW(row).OP_IMM;
+    do {
+        GETST();
+        GET_FLOAT();
+        if (!G.KONSTANTE) SHOW_ERROR(4);
+        WR_DAT(G.ZAHL);
+    } while (G.C == ',');
+    CLOSE_RECORD();
+}
+
+void EVAL_CALCULATIONS() {
+    std::ostream& out = CONSOLE();
+    for (int32_t i = 1; i <= G.RECH_ANZ; ++i) {
+        G.IMME = G.RECH_DEF[i];
+        switch (G.IMME) {
+            case 1: case 2: case 4: case 8:
+                G.MEM_POI = G.RECH_VAR[i];
+                if (G.IMME == 8) G.DISP2_S = G.SUM_I < 0 ? -1 : 0;
+                WR_DAT(G.SUM_I);
+                G.SUM_I = 0;
+                break;
+            case ADD_KONST:
+                G.SUM_I = static_cast<int32_t>(static_cast<uint32_t>(G.SUM_I) + static_cast<uint32_t>(G.RECH_VAR[i]));
+                break;
+            case SUB_KONST:
+                G.SUM_I = static_cast<int32_t>(static_cast<uint32_t>(G.SUM_I) - static_cast<uint32_t>(G.RECH_VAR[i]));
+                break;
+            case ADD_LADR:
+            case SUB_LADR:
+                if (SUCH_LABEL(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i])) {
+                    const int32_t j = G.INST_ADR[G.LABEL_ADR[G.POINTER[G.LAB_IN]]];
+                    G.SUM_I = G.IMME == ADD_LADR ? G.SUM_I + j : G.SUM_I - j;
+                } else {
+                    out << "Error in calculation : " << std::setw(5) << G.LAB_IN << std::setw(5)
+                        << G.LIMES << std::setw(5) << G.START << '\n';
+                    OUT_INT(G.RECH_VAR[i]);
+                    OUT_INT(G.RECH_VARM[i]);
+                    OUT_INT(G.RECH_VARL[i]);
+                    out << " not defined !\n";
+                    G.ERROR = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace velmot

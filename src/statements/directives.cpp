@@ -1,0 +1,100 @@
+#include "statements/directives.h"
+
+#include "driver/diagnostics.h"
+#include "reader/numbers.h"
+#include "reader/token_reader.h"
+#include "state/state.h"
+#include "statements/statement_loop.h"
+
+namespace velmot {
+
+void DO_EXTERNA() {
+    do {
+        GETST();
+        bool duplicate = false;
+        for (int32_t i = 0; i <= G.EXT_ROUTS; ++i) {
+            if (G.ST == G.EXT_ROUT[i]) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate) {
+            SHOW_ERROR(18);
+        } else {
+            ++G.EXT_ROUTS;
+            G.EXT_ROUT[G.EXT_ROUTS].assign(G.ST.view().substr(0, LAB_LENG));
+        }
+    } while (G.C == ',');
+}
+
+void DO_ALIGN() {
+    GETST();
+    GET_ZAHL();
+    if (!G.KONSTANTE)
+        SHOW_ERROR(4);
+    else if (G.ZAHL < 1)
+        SHOW_ERROR(20);
+    ++G.ALIGNS;
+    G.ALIGN_AR[G.ALIGNS] = G.ZAHL;
+    G.ALIGN_IN[G.ALIGNS] = G.INSTRUC;
+}
+
+namespace {
+
+inline char read_string_char() {
+    const char c = G.INFI.read();
+    if (G.LIST_FILE) LIST_APPEND(c);
+    return c;
+}
+
+inline void store_byte(int32_t b) {
+    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(b);
+    ++G.MEM_POI;
+}
+
+}  // namespace
+
+void DO_ASCII() {
+    OPEN_RECORD();
+    // The lookahead is normally the opening quote already.
+    if (G.C != '"') GET_C();
+    if (G.C != '"') {
+        SHOW_ERROR(SYNTAX);
+    } else {
+        bool open = true;
+        while (open) {
+            if (G.INFI.eof()) {
+                SHOW_ERROR(SYNTAX);  // the string is not closed before the end of the file
+                break;
+            }
+            char c = read_string_char();
+            if (c == '"') break;
+            if (c != '\\') {
+                store_byte(static_cast<unsigned char>(c));
+                continue;
+            }
+            int32_t value = 0;
+            for (;;) {
+                if (G.INFI.eof()) {
+                    open = false;
+                    SHOW_ERROR(SYNTAX);
+                    break;
+                }
+                c = read_string_char();
+                if (c < '0' || c > '9') break;
+                value = value * 10 + (c - '0');
+                CHECK_RANGE("escape value", value, 0, 255);
+            }
+            store_byte(value);
+            if (c == '"') open = false;
+        }
+    }
+    G.C = ' ';
+    CLOSE_RECORD();
+}
+
+void DO_IGNORED_LINE() {
+    if (!G.LIST_CTRL) NEW_LINE();
+}
+
+}  // namespace velmot

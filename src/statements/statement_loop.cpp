@@ -1,0 +1,118 @@
+#include "statements/statement_loop.h"
+
+#include "driver/diagnostics.h"
+#include "encoding/encoders.h"
+#include "encoding/opcode_table.h"
+#include "labels/label_table.h"
+#include "listing/listing.h"
+#include "reader/include_files.h"
+#include "reader/token_reader.h"
+#include "state/state.h"
+#include "statements/data_directives.h"
+#include "statements/directives.h"
+
+namespace velmot {
+
+namespace {
+
+// Class 54: name .EQU value, or an unknown mnemonic.
+void constant_definition() {
+    if (G.C != '.') {
+        SHOW_ERROR(SYNTAX);
+        return;
+    }
+    G.OLD_ST = G.ST;
+    GETST();
+    if (!(G.ST == ".EQU")) {
+        G.ST = G.OLD_ST;
+        SHOW_ERROR(SYNTAX);
+        return;
+    }
+    // The name as written: OLD_ST up to its first blank at position 2 or later.
+    for (int i = 1; i < G.OLD_ST.size(); ++i) {
+        if (G.OLD_ST.at(i) == ' ') {
+            G.OLD_ST.resize(i);
+            break;
+        }
+    }
+    ++G.KONSTS;
+    G.KONST_AR[G.KONSTS].assign(G.OLD_ST.view().substr(0, LAB_LENG));
+    GETST();
+    if (G.ST.size() > KON_LENG) SHOW_ERROR(13);
+    G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
+    const std::string_view name = G.OLD_ST.view();
+    int32_t i = 1;
+    while (!(G.KONST_AR[i] == name) && i != G.KONSTS) ++i;
+    G.ST = G.OLD_ST;
+    if (i < G.KONSTS) SHOW_ERROR(14);
+    const char first = name.empty() ? '\0' : name[0];
+    if (first < 'A' || first > 'Z') SHOW_ERROR(SYNTAX);
+}
+
+void instruction(int row) {
+    const OpcodeRow& r = OPCODE_ROW(row);
+    OPEN_RECORD();
+    G.SIZE = r.OP_SIZE;
+    G.OP_PATTERN = r.OP_PATT;
+    G.IMME = r.OP_IMM;
+    ++G.OP_NUM;
+    ENCODE_INSTRUCTION();
+    CLOSE_RECORD();
+}
+
+}  // namespace
+
+void OPEN_RECORD() {
+    G.INST_MEM[G.INSTRUC] = G.MEM_POI;
+    if (G.LIST_FILE) SET_LIST_POI();
+}
+
+void CLOSE_RECORD() {
+    G.INST_LENG[G.INSTRUC] = G.MEM_POI - G.INST_MEM[G.INSTRUC];
+    ++G.INSTRUC;
+}
+
+void STATEMENT_LOOP() {
+    for (;;) {
+        // An include file that ends without a final line end hands back here.
+        if (G.INC_FILE && G.INFI.eof()) END_INCLUDE();
+        if (G.INFI.eof() || G.ERROR) return;
+        do {
+            GETST();
+            if (G.ST.empty() && G.INC_FILE && G.INFI.eof()) END_INCLUDE();
+        } while (G.ST.empty() && !G.INFI.eof() && !G.ERROR);
+        if (G.ST.empty() || G.ERROR) continue;
+
+        G.MOV_DEST += 64;
+        if (G.ST.back() == ':') {
+            ADD_LABEL();
+            continue;
+        }
+        G.ST.append("       ");
+        G.ST8.assign(G.ST.view().substr(0, 8));
+        const int row = FIND_OPCODE(G.ST8.view());
+        G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : 54;
+        switch (G.TYPUS) {
+            case 40: DO_INCLUDE(); break;
+            case 41: DO_EXTERNA(); break;
+            case 42: GETST(); break;              // .TITLE, .MODULE
+            case 43: break;                       // .PROGRAM
+            case 44: DO_ALIGN(); break;
+            case 45: DO_DATA(row); break;
+            case 46: DO_FLOAT_DATA(row); break;
+            case 47: G.OPTIMAL = true; break;     // .OPT_ON
+            case 48: break;                       // .DEBUG
+            case 49:                              // .OPT_OFF
+                G.OPTIMAL = G.MOV_NORM = G.MOV_SHORT = G.MOV_FLOAT = false;
+                break;
+            case 50: DO_ASCII(); break;
+            case 51: GETST(); break;              // .GLOBL
+            case 52: GETST(); GETST(); break;     // .LCOMM
+            case 53: DO_IGNORED_LINE(); break;
+            case 54: constant_definition(); break;
+            default: instruction(row); break;
+        }
+    }
+}
+
+}  // namespace velmot

@@ -1,0 +1,92 @@
+#include "e2e_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace velmot::e2e {
+
+namespace {
+std::string shell_quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+}  // namespace
+
+Workspace::Workspace() {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("velmot_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+}
+
+Workspace::~Workspace() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void Workspace::write(const std::string& name, const std::string& text) const {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << text;
+}
+
+void Workspace::copy_fixture(const std::string& fixture, const std::string& name) const {
+    write(name, fixture_text(fixture));
+}
+
+std::string Workspace::read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Workspace::files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Result Workspace::run(const std::vector<std::string>& args) const {
+    std::string cmd = "cd " + shell_quote(dir_.string()) + " && " + shell_quote(VELMOT_BINARY);
+    for (const auto& a : args) cmd += " " + shell_quote(a);
+    cmd += " 2>&1";
+    Result r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.console.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string fixture_text(const std::string& name) {
+    std::ifstream in(std::string(VELMOT_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string zero_words(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "00000000\r\n";
+    return s;
+}
+
+}  // namespace velmot::e2e
