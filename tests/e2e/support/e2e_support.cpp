@@ -14,14 +14,17 @@ namespace velmot::e2e {
 
 namespace {
 std::string shell_quote(const std::string& s) {
-    std::string q = "'";
+    std::string q(1, '\'');
     for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
+        if (c == '\'') {
+            q.push_back('\'');
+            q.push_back('\\');
+            q.push_back('\'');
+        }
+        q.push_back(c);
     }
-    return q + "'";
+    q.push_back('\'');
+    return q;
 }
 }  // namespace
 
@@ -62,9 +65,10 @@ std::vector<std::string> Workspace::files() const {
 }
 
 Result Workspace::run(const std::vector<std::string>& args) const {
-    std::string cmd = "cd " + shell_quote(dir_.string()) + " && " + shell_quote(VELMOT_BINARY);
-    for (const auto& a : args) cmd += " " + shell_quote(a);
-    cmd += " 2>&1";
+    std::string cmd("cd ");
+    cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(VELMOT_BINARY));
+    for (const auto& a : args) cmd.append(1, ' ').append(shell_quote(a));
+    cmd.append(" 2>&1");
     Result r;
     std::FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
