@@ -1,18 +1,144 @@
 #include "encoding/peephole.h"
 
+#include "encoding/opcode_table.h"
 #include "operands/emission.h"
 #include "state/state.h"
 
 namespace velmot {
 
-// The merges themselves come with the optimiser; until then no merge applies
-// and every encoder writes its instruction in full.
-bool QUICK_MERGE(int32_t) { return false; }
-bool TWO_BYTE_MERGE() { return false; }
-void OPT_INT() { WR_ALL(); }
-bool FLOAT_MERGE() { return false; }
-bool CHECK_MERGE() { return false; }
-bool MULDIV_MERGE() { return false; }
+namespace {
+
+// The current instruction reads the register the move just loaded, with the
+// move's operand size (and, unless for CHECK, has a register destination).
+inline bool matches(bool flag, bool need_reg_dest = true) {
+    return flag && G.MOV_DEST == G.MODUS_S && G.MOV_IMME == G.IMME && (!need_reg_dest || G.MODUS <= 7);
+}
+
+// The current statement gets no record of its own: INSTRUC is the move's
+// record again. Returns the position of the move's first byte.
+int32_t withdraw_record() {
+    --G.INSTRUC;
+    --G.OP_NUM;
+    return G.INST_MEM[G.INSTRUC];
+}
+
+inline uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFF); }
+
+// The destination register of a three-byte format over bytes 1 and 2.
+void set_three_byte_head(int32_t j) {
+    G.MEM_AR[j] = low_byte(G.OP_PATTERN);
+    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 0x3F) + ((G.MODUS & 3) << 6));
+    G.MEM_AR[j + 2] = low_byte((G.MEM_AR[j + 2] & 0xF8) | (G.MODUS >> 2));
+}
+
+// The move's last label reference, if it belongs to the move's record.
+inline bool move_has_last_reference() {
+    return G.S_LABELS > 0 && G.SOURCE_INS[G.S_LABELS] == G.INSTRUC;
+}
+
+// MAKE_OPT: the three-byte instruction takes the move's source operand; the
+// move's bytes move one position up.
+void make_opt() {
+    const int32_t j = withdraw_record();
+    if (move_has_last_reference())
+        G.SOURCE_OFF[G.S_LABELS] =
+            static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", G.SOURCE_OFF[G.S_LABELS] + 1, 0, 255));
+    for (int32_t q = j + G.INST_LENG[G.INSTRUC] - 1; q >= j; --q) G.MEM_AR[q + 1] = G.MEM_AR[q];
+    set_three_byte_head(j);
+    ++G.MEM_POI;
+}
+
+int power_of_two(int32_t value) {
+    int k = 1;
+    while (k < 30 && INC_VALUE(k) != value) ++k;
+    return INC_VALUE(k) == value ? k : 0;
+}
+
+}  // namespace
+
+bool QUICK_MERGE(int32_t kept_disp1_s) {
+    if (!matches(G.MOV_SHORT)) return false;
+    if (G.TYPUS == 22) {
+        // SUB after MOVQ k,Rx: ADDQ -k,Ry, except for k = -8.
+        if (kept_disp1_s == -8) {
+            WR_ALL_2();
+            return true;
+        }
+        const int32_t j = withdraw_record();
+        const int32_t n = static_cast<int32_t>((0u - static_cast<uint32_t>(kept_disp1_s)) & 0xF);
+        G.MEM_AR[j] = low_byte((G.MEM_AR[j] & 0x0F) + ((n & 1) << 7));
+        G.MEM_AR[j + 1] = low_byte((n >> 1) + (G.MODUS << 3));
+        return true;
+    }
+    const int32_t j = withdraw_record();
+    G.MEM_AR[j] = low_byte(((G.OP_PATTERN & 0x1C) << 2) | (G.MEM_AR[j] & 0x8F));
+    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 7) + (G.MODUS << 3));
+    return true;
+}
+
+bool TWO_BYTE_MERGE() {
+    if (!matches(G.MOV_NORM)) return false;
+    const int32_t j = withdraw_record();
+    G.MEM_AR[j] = low_byte((G.OP_PATTERN & 0x3F) + ((G.MODUS & 3) << 6));
+    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 0xF8) + (G.MODUS >> 2));
+    return true;
+}
+
+void OPT_INT() {
+    if (matches(G.MOV_NORM))
+        make_opt();
+    else
+        WR_ALL();
+}
+
+bool FLOAT_MERGE() {
+    if (!matches(G.MOV_FLOAT)) return false;
+    set_three_byte_head(withdraw_record());
+    return true;
+}
+
+bool CHECK_MERGE() {
+    if (!matches(G.MOV_NORM, false)) return false;
+    G.MEM_POI = withdraw_record();
+    if (move_has_last_reference()) --G.S_LABELS;
+    G.DISP1_S = G.CHECK_DISP1_S;
+    G.DISP2_S = G.CHECK_DISP2_S;
+    G.INDEX_S = G.CHECK_INDEX_S;
+    G.PC_NUM_S = G.CHECK_PC_NUM_S;
+    if (G.INDEX_S != -1) {
+        G.MODUS_S = (G.MEM_AR[G.MEM_POI + 1] >> 3) & 0x1F;
+        G.MODUS_IN_S = G.CHECK_MODUS_S;
+    } else {
+        G.MODUS_S = G.CHECK_MODUS_S;
+    }
+    G.LAB_SOU = G.LAB_SAVE;
+    return true;
+}
+
+bool MULDIV_MERGE() {
+    if (!matches(G.MOV_NORM || G.MOV_SHORT)) return false;
+    const bool immediate_move =
+        G.MOV_SHORT || (G.MOV_NORM && (G.MEM_AR[G.INST_MEM[G.INSTRUC - 1] + 1] & 0xF8) == 0xA0);
+    if (!immediate_move) {
+        make_opt();
+        return true;
+    }
+    const int k = power_of_two(G.DISP1_S);
+    if (k == 0) {
+        if (G.MOV_SHORT) return false;
+        make_opt();
+        return true;
+    }
+    // The move of a power of two and the MUL or DIV become one shift.
+    const int32_t j = withdraw_record();
+    const bool mul = (G.OP_PATTERN & 0x3C00) == 0x2000;
+    G.MEM_AR[j] = 0x4E;
+    G.MEM_AR[j + 2] = low_byte((G.MODUS >> 2) | 0xA0);
+    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 3) | (mul ? 0x14 : 4) | ((G.MODUS & 3) << 6));
+    G.MEM_AR[j + 3] = low_byte(mul ? k : -k);
+    G.MEM_POI = j + 4;
+    return true;
+}
 
 void RECORD_MOVE(int kind, int32_t parsed_dest_mode) {
     const bool reg_dest = G.OPTIMAL && parsed_dest_mode >= 0 && parsed_dest_mode <= 7;
