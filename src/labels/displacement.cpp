@@ -47,7 +47,9 @@ void resize_field(int32_t i, int32_t v, int32_t p, int32_t new_size) {
 void OPTIMIZE_DISPLACEMENTS() {
     G.ALIGN_IN[G.ALIGNS + 1] = G.INSTRUC;
     G.SOURCE_INS[G.S_LABELS + 1] = 0;
-    if (G.LIST_FILE) G.LIST_INST[G.INSTRUC] = G.LIST_POI;
+    // The end of the listing text: everything read, a last line without
+    // line end included.
+    if (G.LIST_FILE) G.LIST_INST[G.INSTRUC] = G.LIST_COU + 1;
     --G.INSTRUC;
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.BR_FOLD << " times Branch-folding.\n";
