@@ -1,16 +1,20 @@
 #include "reader/source_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <utility>
 
 namespace velmot {
 
 bool SourceFile::open(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return false;
+    std::string text;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;  // a directory, for one
+    std::fclose(f);
+    if (failed) return false;
     assign(std::move(text));
     return true;
 }

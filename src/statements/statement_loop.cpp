@@ -83,7 +83,7 @@ void STATEMENT_LOOP() {
         } while (G.ST.empty() && !G.INFI.eof() && !G.ERROR);
         if (G.ST.empty() || G.ERROR) continue;
 
-        G.MOV_DEST += 64;
+        if (G.MOV_DEST < (1 << 24)) G.MOV_DEST += 64;  // ages the recorded move
         if (G.ST.back() == ':') {
             ADD_LABEL();
             continue;
