@@ -1,0 +1,312 @@
+// The shipped example programs, assembled by the real binary in every image
+// format. The expected image bytes are worked out instruction by instruction
+// (comments give address and source); the image files are rebuilt here from
+// those bytes, so a wrong encoding, a wrong displacement length, a wrong
+// alignment fill or a wrong file layout all show up as a mismatch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace velmot::e2e {
+namespace {
+
+constexpr int GAP = -1;  // alignment fill: 00 in the text formats, FF in binary and Intel HEX
+
+// checksum.s
+const std::vector<int> kChecksumImage = {
+    0x5F, 0x00,                          // 0000 start: movd 0,r0       (MOVQD)
+    0x5F, 0x08,                          // 0002 movd 0,r1               (MOVQD)
+    0x01, 0xE8, 0xD9, 0x2C,              // 0004 loop: addw table[r1:w],r0  index 27*8+1, disp 48-4
+    0x8F, 0x08,                          // 0008 addqd 1,r1
+    0x47, 0xA0, 0x00, 0x00, 0x00, 0x08,  // 000A cmpd COUNT,r1          (8 is no quick value)
+    0x6A, 0x74,                          // 0010 bgt loop               -12
+    0x02, 0x13,                          // 0012 bsr double             +19
+    0x1F, 0x00,                          // 0014 cmpqd 0,r0
+    0x0A, 0x08,                          // 0016 beq empty              +8
+    0x57, 0x05, 0x84, 0x00,              // 0018 movd r0,@RESULT        @1024
+    0xEA, 0x06,                          // 001C br done                +6
+    0xDF, 0xAF, 0x84, 0x00,              // 001E empty: movqd -1,@RESULT
+    0xB2,                                // 0022 done: wait
+    0xEA, 0x7F,                          // 0023 br done                -1
+    0x82, 0x04, 0x00,                    // 0025 double: enter [r2],0
+    0x97, 0x00,                          // 0028 movd r0,r2
+    0x03, 0x10,                          // 002A addd r2,r0
+    0x92, 0x20,                          // 002C exit [r2]
+    0x12, 0x00,                          // 002E ret 0
+    // 0030 .ALIGN 4 (already aligned)
+    0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00,  // 0030 table: .WORD 1..7, X'100
+    0x05, 0x00, 0x06, 0x00, 0x07, 0x00, 0x00, 0x01,
+    'c', 'h', 'e', 'c', 'k', 's', 'u', 'm', ' ', 'd', 'o', 'n', 'e', 0x0D, 0x0A,  // 0040 message
+};
+
+// memtest.s
+const std::vector<int> kMemtestImage = {
+    0xEF, 0xA4, 0x00, 0x00, 0x1F, 0x00,  // 0000 reset: lprd sp,STACK   SP = 9, immediate X'1F00
+    0x5F, 0x28,                          // 0006 movqd 0,r5
+    0x74, 0xA5, 0x00, 0xC0, 0x00, 0xF0, 0x01,  // 0008 tbitb 0,@JUMPERS  one-byte immediate, @X'F001
+    0x8A, 0x22,                          // 000F bfs skip               folded to PASS: +34
+    0x5F, 0x18,                          // 0011 movqd 0,r3
+    0x97, 0xF0, 0xDB, 0x80, 0x85,        // 0013 patloop: movd patterns[r3:d],r2  index 27*8+3, +133
+    0x02, 0x80, 0x43,                    // 0018 bsr fill               +67
+    0x02, 0x80, 0x5A,                    // 001B bsr check              +90
+    0x8F, 0x18,                          // 001E addqd 1,r3
+    0x1F, 0x1A,                          // 0020 cmpqd NPATS,r3
+    0x6A, 0x71,                          // 0022 bgt patloop            -15
+    0x57, 0x2D, 0x9F, 0xFC,              // 0024 movd r5,@ERRCNT        @8188
+    0x1F, 0x28,                          // 0028 cmpqd 0,r5
+    0xBF, 0x30,                          // 002A sned r6
+    0x7C, 0xE7, 0xDE, 0x80, 0x69,        // 002C sel: caseb seltab[r6:b]  index 27*8+6, +105
+    0xDC, 0xA8, 0xC0, 0x00, 0xF0, 0x00,  // 0031 pass: movqb 1,@LEDS
+    0x67, 0xD8, 0x80, 0x71,              // 0037 addr passmsg,r1        +113
+    0xEA, 0x0C,                          // 003B br report              +12
+    0x5C, 0xA9, 0xC0, 0x00, 0xF0, 0x00,  // 003D fail: movqb 2,@LEDS
+    0x67, 0xD8, 0x80, 0x77,              // 0043 addr failmsg,r1        +119
+    0x5F, 0x20,                          // 0047 report: movqd 0,r4
+    0x17, 0xA0, 0x00, 0x00, 0x00, 0x20,  // 0049 movd MAXMSG,r0
+    0xA7, 0xA8, 0x90, 0x00,              // 004F addr @CONBUF,r2        @4096
+    0x0E, 0x00, 0x06,                    // 0053 movsb [u]
+    0xB2,                                // 0056 halt: wait
+    0xEA, 0x7F,                          // 0057 br halt                -1
+    0xEA, 0x58,                          // 0059 skip: br pass          -40
+    0x62, 0x03,                          // 005B fill: save [r0,r1]
+    0x27, 0xA8, 0xC0, 0x00, 0x20, 0x00,  // 005D addr @RAMBASE,r0       @8192
+    0x57, 0xA0, 0x00, 0x00, 0x04, 0x00,  // 0063 movd RAMSIZE,r1
+    0x17, 0x12, 0x00,                    // 0069 floop: movd r2,0(r0)
+    0x0F, 0x02,                          // 006C addqd 4,r0
+    0xCF, 0x0F, 0x7B,                    // 006E acbd -1,r1,floop       -5
+    0x72, 0xC0,                          // 0071 restore [r0,r1]
+    0x12, 0x00,                          // 0073 ret 0
+    0x62, 0x13,                          // 0075 check: save [r0,r1,r4]
+    0x27, 0xA8, 0xC0, 0x00, 0x20, 0x00,  // 0077 addr @RAMBASE,r0
+    0x57, 0xA0, 0x00, 0x00, 0x04, 0x00,  // 007D movd RAMSIZE,r1
+    0x17, 0x41, 0x00,                    // 0083 cloop: movd 0(r0),r4
+    0x07, 0x11,                          // 0086 cmpd r2,r4
+    0x0A, 0x04,                          // 0088 beq cnext              +4
+    0x8F, 0x28,                          // 008A addqd 1,r5
+    0x0F, 0x02,                          // 008C cnext: addqd 4,r0
+    0xCF, 0x0F, 0x75,                    // 008E acbd -1,r1,cloop       -11
+    0x72, 0xC8,                          // 0091 restore [r0,r1,r4]
+    0x12, 0x00,                          // 0093 ret 0
+    0x05, 0x11,                          // 0095 seltab: .BYTE pass-sel, fail-sel
+    GAP,                                 // 0097 .ALIGN 4
+    0x55, 0x55, 0x55, 0x55, 0xAA, 0xAA, 0xAA, 0xAA,  // 0098 patterns: .DOUBLE
+    0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+    'R', 'A', 'M', ' ', 't', 'e', 's', 't', ' ', 'p', 'a', 's', 's', 'e', 'd', 0x0D, 0x0A, 0x00,  // 00A8
+    'R', 'A', 'M', ' ', 't', 'e', 's', 't', ' ', 'F', 'A', 'I', 'L', 'E', 'D', 0x0D, 0x0A, 0x00,  // 00BA
+};
+
+struct Example {
+    const char* file;
+    const std::vector<int>* image;
+    int lines;         // source lines read
+    int labels;        // label definitions
+    int folds;         // labels folded into a BR
+    int references;    // label operands
+    const char* disp;  // " DISPs were optimized" lines, one per shrinking pass
+    int opcodes;
+    int consts;
+};
+
+const Example kExamples[] = {
+    {"checksum.s", &kChecksumImage, 35, 7, 0, 6,
+     "     6 DISPs were optimized\n     1 DISPs were optimized\n", 19, 2},
+    {"memtest.s", &kMemtestImage, 78, 17, 1, 14, "    14 DISPs were optimized\n", 46, 9},
+};
+
+enum class Format { Hex, Mif, Bin, Ihex };
+
+struct ImageRun {
+    std::vector<std::string> options;  // after the source file name
+    Format format;
+    const char* image_file;
+    int rom_size;  // bytes
+};
+
+const ImageRun kRuns[] = {
+    {{}, Format::Hex, "boot_rom.txt", 1024},
+    {{"img.txt", "-2"}, Format::Hex, "img.txt", 2048},
+    {{"-0", "rom.txt"}, Format::Hex, "rom.txt", 0},
+    {{"-mif"}, Format::Mif, "bootcode.mif", 1024},
+    {{"-mif", "-4", "board.mif"}, Format::Mif, "board.mif", 4096},
+    {{"-0", "-mif"}, Format::Mif, "bootcode.mif", 0},
+    {{"-bin"}, Format::Bin, "code.bin", 1024},
+    {{"-bin", "-0", "out.bin"}, Format::Bin, "out.bin", 0},
+    {{"boot.img", "-1", "-bin"}, Format::Bin, "boot.img", 1024},
+    {{"-ihex"}, Format::Ihex, "image.hex", 1024},
+    {{"-ihex", "-0", "short.hex"}, Format::Ihex, "short.hex", 0},
+    {{"rom.hex", "-ihex", "-2"}, Format::Ihex, "rom.hex", 2048},
+};
+
+std::string read_example(const std::string& name) {
+    std::ifstream in(std::string(VELMOT_EXAMPLES) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<unsigned char> bytes_of(const std::vector<int>& image, unsigned char fill) {
+    std::vector<unsigned char> out;
+    for (int b : image) out.push_back(b == GAP ? fill : static_cast<unsigned char>(b));
+    return out;
+}
+
+std::string hex2(unsigned v) {
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
+    return buf;
+}
+
+std::string right6(long v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%6ld", v);
+    return buf;
+}
+
+// 32-bit words, little-endian, the last one completed with zero bytes; one
+// 8-digit line per word, then zero words up to the ROM depth.
+std::vector<std::string> word_lines(std::vector<unsigned char> bytes, int rom_size) {
+    while (bytes.size() % 4) bytes.push_back(0);
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        words.push_back(hex2(bytes[i + 3]) + hex2(bytes[i + 2]) + hex2(bytes[i + 1]) + hex2(bytes[i]));
+    while (static_cast<int>(words.size()) < rom_size / 4) words.push_back("00000000");
+    return words;
+}
+
+std::string hex_text(const std::vector<int>& image, int rom_size) {
+    std::string out;
+    for (const auto& w : word_lines(bytes_of(image, 0x00), rom_size)) out += w + "\r\n";
+    return out;
+}
+
+std::string mif_text(const std::vector<int>& image, int rom_size, const std::string& source) {
+    std::string out = "-- Program Source : " + source + "\r\n\r\nWIDTH=32;\r\nDEPTH=" +
+                      std::to_string(rom_size / 4) +
+                      ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
+    long n = 0;
+    for (const auto& w : word_lines(bytes_of(image, 0x00), rom_size)) out += right6(n++) + " : " + w + " ;\r\n";
+    return out + "END;\r\n";
+}
+
+std::string bin_file(const std::vector<int>& image, int rom_size) {
+    std::vector<unsigned char> bytes = bytes_of(image, 0xFF);
+    while (static_cast<int>(bytes.size()) < rom_size) bytes.push_back(0xFF);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// 32-byte data records from address 0, the last image record completed with
+// FF, FF records up to the ROM size, then the end record.
+std::string ihex_text(const std::vector<int>& image, int rom_size) {
+    std::vector<unsigned char> bytes = bytes_of(image, 0xFF);
+    while (bytes.size() % 32) bytes.push_back(0xFF);
+    while (static_cast<int>(bytes.size()) < rom_size) bytes.push_back(0xFF);
+    std::string out;
+    for (std::size_t a = 0; a < bytes.size(); a += 32) {
+        unsigned sum = 0x20 + (a >> 8) + (a & 0xFF);
+        std::string line = ":20" + hex2(a >> 8) + hex2(a) + "00";
+        for (std::size_t i = a; i < a + 32; ++i) {
+            line += hex2(bytes[i]);
+            sum += bytes[i];
+        }
+        out += line + hex2(0x100 - (sum & 0xFF)) + "\r\n";
+    }
+    return out + ":00000001FF\r\n";
+}
+
+std::string expected_file(const Example& ex, const ImageRun& run) {
+    switch (run.format) {
+        case Format::Hex: return hex_text(*ex.image, run.rom_size);
+        case Format::Mif: return mif_text(*ex.image, run.rom_size, ex.file);
+        case Format::Bin: return bin_file(*ex.image, run.rom_size);
+        case Format::Ihex: return ihex_text(*ex.image, run.rom_size);
+    }
+    return {};
+}
+
+// Byte-for-byte comparison that names the first difference instead of
+// printing two whole images.
+::testing::AssertionResult same_file(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    auto around = [i](const std::string& s) {
+        std::string out;
+        for (std::size_t k = i; k < s.size() && k < i + 8; ++k) out += hex2(static_cast<unsigned char>(s[k])) + " ";
+        return out.empty() ? std::string("(end)") : out;
+    };
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " / " << expected.size()
+                                         << ", first difference at offset " << i << ": got " << around(actual)
+                                         << "expected " << around(expected);
+}
+
+std::string expected_console(const Example& ex, const ImageRun& run) {
+    const long size = static_cast<long>(ex.image->size());
+    std::string out = " NS32K Assembler V1.2 27.5.2016 QX\n       lines processed.\r" + right6(ex.lines) + "\n" +
+                      right6(ex.labels) + " Destination-Labels\n" + right6(ex.folds) +
+                      " times Branch-folding.\n" + right6(ex.references) + " Source-Labels.\n" + ex.disp;
+    // Size 0 leaves no room for any image, except in Intel HEX, where 0 means "as short as possible".
+    if (run.rom_size == 0 && run.format != Format::Ihex) out += "Error : ROM File not large enough !\n";
+    return out + " " + std::to_string(size) + " bytes , " + std::to_string(ex.opcodes) + " opcodes , " +
+           std::to_string(ex.consts) + " consts.\n";
+}
+
+void assemble_in_every_format(const Example& ex, const std::string& source_text) {
+    for (const ImageRun& run : kRuns) {
+        std::string cmd = ex.file;
+        for (const auto& o : run.options) cmd += " " + o;
+        SCOPED_TRACE(cmd);
+        Workspace ws;
+        ws.write(ex.file, source_text);
+        std::vector<std::string> args{ex.file};
+        args.insert(args.end(), run.options.begin(), run.options.end());
+        const Result r = ws.run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.console, expected_console(ex, run));
+        EXPECT_TRUE(same_file(ws.read(run.image_file), expected_file(ex, run)));
+        const std::vector<std::string> want =
+            std::string(ex.file) < run.image_file ? std::vector<std::string>{ex.file, run.image_file}
+                                                  : std::vector<std::string>{run.image_file, ex.file};
+        EXPECT_EQ(ws.files(), want);  // the image and nothing else (no listing)
+    }
+}
+
+TEST(Examples, ChecksumInEveryImageFormat) {
+    const std::string text = read_example("checksum.s");
+    ASSERT_FALSE(text.empty());
+    assemble_in_every_format(kExamples[0], text);
+}
+
+TEST(Examples, MemtestInEveryImageFormat) {
+    const std::string text = read_example("memtest.s");
+    ASSERT_FALSE(text.empty());
+    assemble_in_every_format(kExamples[1], text);
+}
+
+// The same programs saved with CR LF line ends read and assemble exactly alike.
+TEST(Examples, CrLfCopiesGiveTheSameImages) {
+    for (const Example& ex : kExamples) {
+        SCOPED_TRACE(ex.file);
+        std::string text;
+        for (char c : read_example(ex.file)) {
+            if (c == '\n') text += '\r';
+            text += c;
+        }
+        ASSERT_FALSE(text.empty());
+        Workspace ws;
+        ws.write(ex.file, text);
+        const ImageRun& run = kRuns[7];  // -bin -0 out.bin: the bare image
+        const Result r = ws.run({ex.file, "-bin", "-0", "out.bin"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.console, expected_console(ex, run));
+        EXPECT_TRUE(same_file(ws.read("out.bin"), expected_file(ex, run)));
+    }
+}
+
+}  // namespace
+}  // namespace velmot::e2e
