@@ -113,6 +113,12 @@ void GETST() {
             G.C = G.INFI.read();
             if (G.C == '\t') G.C = ' ';
             if (G.LIST_FILE) LIST_APPEND(G.C);
+            // The lookahead is folded, and a comment right after the item is
+            // a comment, as after any other token.
+            if (G.C == ';')
+                NEW_LINE();
+            else
+                G.C = upcase(G.C);
         }
     } else {
         // A plain token.

@@ -1,0 +1,307 @@
+// The token reader on small source texts: tokens and their lookahead, line
+// ends and comments, quotes and brackets, line counting, the listing text
+// buffer and the end of the file in the middle of an item.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "reader/token_reader.h"
+#include "test_support.h"
+
+namespace velmot::testing {
+namespace {
+
+struct Tok {
+    std::string st;
+    char c;
+    bool operator==(const Tok&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Tok& t) {
+    os << '{';
+    for (char ch : t.st) {
+        if (ch == '\r') os << "\\r";
+        else if (ch == '\n') os << "\\n";
+        else os << ch;
+    }
+    return os << "|" << t.c << '}';
+}
+
+// Calls GETST until the file is at its end and the lookahead holds nothing more.
+std::vector<Tok> read_tokens(std::size_t limit = 10000) {
+    std::vector<Tok> out;
+    while ((!G.INFI.eof() || G.C != ' ') && out.size() < limit) {
+        GETST();
+        out.push_back({G.ST.str(), G.C});
+    }
+    return out;
+}
+
+std::string crlf_to_lf(std::string s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out.push_back(s[i]);
+    return out;
+}
+
+std::string list_text(int from, int to) {  // LIST_MEM[from..to]
+    std::string s;
+    for (int i = from; i <= to; ++i) s.push_back(G.LIST_MEM[i]);
+    return s;
+}
+
+// Kills the test program instead of letting a reader loop run forever.
+struct HangGuard {
+    HangGuard() { alarm(10); }
+    ~HangGuard() { alarm(0); }
+};
+
+const std::string A80(80, 'A');
+
+struct TokenCase {
+    const char* what;
+    std::string text;
+    std::vector<Tok> tokens;
+    int lines;            // LINE_NR after the whole text
+    bool lf_same = true;  // reads alike with its line ends as lone LF
+};
+
+const TokenCase kTokenCases[] = {
+    {"lower case, no blanks", "movd r0,r1", {{"MOVD", 'R'}, {"R0", ','}, {"R1", ' '}}, 0},
+    {"blanks around the comma", "MOVD R0 , R1", {{"MOVD", 'R'}, {"R0", ','}, {"R1", ' '}}, 0},
+    {"tabs are blanks", "MOVD\tR0,\tR1\r\n", {{"MOVD", 'R'}, {"R0", ','}, {"R1", ' '}}, 1},
+    {"statement split after the comma", "MOVD R0,\r\n   r1\r\n",
+     {{"MOVD", 'R'}, {"R0", ','}, {"R1", ' '}}, 2},
+    {"statement split after the mnemonic", "MOVD\r\nR0,R1\r\n",
+     {{"MOVD", 'R'}, {"R0", ','}, {"R1", ' '}}, 2},
+    {"two statements on two lines", "MOVD R0,R1\r\nADDD R2,R3\r\n",
+     {{"MOVD", 'R'}, {"R0", ','}, {"R1", 'A'}, {"ADDD", 'R'}, {"R2", ','}, {"R3", ' '}}, 2},
+    {"label on a line of its own", "loop:\r\n\r\n  nop\r\n", {{"LOOP:", 'N'}, {"NOP", ' '}}, 3},
+    {"quote after a blank keeps case, blanks, separators and semicolons",
+     "X 'ab c,;d' y", {{"X", '\''}, {"'ab c,;d'", 'Y'}, {"Y", ' '}}, 0},
+    {"quote after a separator takes the characters behind it", "X,'ab'cd e",
+     {{"X", ','}, {"'ab'CD", 'E'}, {"E", ' '}}, 0},
+    {"quote inside a token is an ordinary character", "x'1f y", {{"X'1F", 'Y'}, {"Y", ' '}}, 0},
+    {"quoted item over a line end", "X 'a\r\nb' Y", {{"X", '\''}, {"'a\r\nb'", 'Y'}, {"Y", ' '}}, 0,
+     false},
+    {"bracket folds and keeps blanks and separators", "X [r0, r1] y",
+     {{"X", '['}, {"[R0, R1]", 'Y'}, {"Y", ' '}}, 0},
+    {"comment character inside brackets", "X [a;b] y", {{"X", '['}, {"[A;B]", 'Y'}, {"Y", ' '}}, 0},
+    {"bracket at the end of the file", "X [r1:w]", {{"X", '['}, {"[R1:W]", ' '}}, 1},
+    {"R1[R2:W] is two tokens", "r1[r2:w] R3", {{"R1", '['}, {"[R2:W]", 'R'}, {"R3", ' '}}, 0},
+    {"comments end tokens and lines", "A ; note\r\nB;x\r\n  ; more\r\nC",
+     {{"A", 'B'}, {"B", 'C'}, {"C", ' '}}, 3},
+    {"comment on the last line without line end", "A ; last", {{"A", ' '}}, 1},
+    {"last token without line end", "A", {{"A", ' '}}, 0},
+    {"second comma gives an empty token", "A,,B", {{"A", ','}, {"", ','}, {"B", ' '}}, 0},
+    {"separators end tokens", "4(r0),X", {{"4", '('}, {"R0", ')'}, {"", ','}, {"X", ' '}}, 0},
+    {"Ctrl-Z ends the file", "MOVD R0\x1A R1\r\nNOP\r\n", {{"MOVD", 'R'}, {"R0", ' '}}, 0},
+    {"Ctrl-Z directly behind a token", "NOP\x1A" "X", {{"NOP", ' '}}, 0},
+    {"only comments and blank lines", "; one\r\n\r\n  ; two\r\n", {{"", ' '}}, 3},
+    {"long token cut to 80 characters", std::string(100, 'a') + " b", {{A80, 'B'}, {"B", ' '}}, 0},
+    {"long quoted item cut to 80 characters", "X '" + std::string(90, 'a') + "' b",
+     {{"X", '\''}, {"'" + std::string(79, 'a'), 'B'}, {"B", ' '}}, 0},
+};
+
+TEST(TokenReader, TokensLookaheadAndLineCount) {
+    for (const TokenCase& tc : kTokenCases) {
+        SCOPED_TRACE(tc.what);
+        load_source(tc.text);
+        EXPECT_EQ(read_tokens(), tc.tokens);
+        EXPECT_EQ(G.LINE_NR, tc.lines);
+        EXPECT_FALSE(G.ERROR);
+    }
+}
+
+TEST(TokenReader, LoneLineFeedReadsLikeCarriageReturnLineFeed) {
+    for (const TokenCase& tc : kTokenCases) {
+        if (!tc.lf_same || tc.text.find("\r\n") == std::string::npos) continue;
+        SCOPED_TRACE(tc.what);
+        load_source(crlf_to_lf(tc.text));
+        EXPECT_EQ(read_tokens(), tc.tokens);
+        EXPECT_EQ(G.LINE_NR, tc.lines);
+    }
+}
+
+TEST(TokenReader, MixedLineEndsCountEveryLine) {
+    load_source("A\nB\r\nC\nD\n");
+    EXPECT_EQ(read_tokens(), (std::vector<Tok>{{"A", 'B'}, {"B", 'C'}, {"C", 'D'}, {"D", ' '}}));
+    EXPECT_EQ(G.LINE_NR, 4);
+}
+
+TEST(TokenReader, DataSeparatorsAddPlusAndMinus) {
+    load_source("1+2-x");
+    EXPECT_EQ(read_tokens(), (std::vector<Tok>{{"1+2-X", ' '}}));
+    load_source("1+2-x");
+    G.DATA_TRENNER = true;
+    EXPECT_EQ(read_tokens(), (std::vector<Tok>{{"1", '+'}, {"2", '-'}, {"X", ' '}}));
+}
+
+TEST(TokenReader, BracketFlagAndQuoteFlag) {
+    load_source("X [r0] 'q'");
+    GETST();
+    G.FOUND = false;
+    GETST();
+    EXPECT_TRUE(G.FOUND);
+    GETST();
+    EXPECT_FALSE(G.FOUND);
+    EXPECT_EQ(G.ST, "'q'");
+}
+
+struct GetCCase {
+    const char* what;
+    std::string text;
+    char c;
+    int lines;  // -1: not checked (the file ended while GET_C was looking)
+};
+
+const GetCCase kGetCCases[] = {
+    {"blanks and tabs", "  \t r0", 'R', 0},
+    {"comment and line end", "  ; c\r\n  x", 'X', 1},
+    {"empty lines", "\r\n\r\n,", ',', 2},
+    {"lone line feeds", "\n\n(", '(', 2},
+    {"empty file", "", ' ', -1},
+    {"only blanks", "   ", ' ', -1},
+    {"only a comment", "   ; only comment\r\n", ' ', -1},
+    {"Ctrl-Z", "  \x1A X", ' ', -1},
+};
+
+TEST(TokenReader, GetCSkipsToTheNextCharacterOrGivesABlankAtTheEnd) {
+    for (const GetCCase& tc : kGetCCases) {
+        SCOPED_TRACE(tc.what);
+        HangGuard guard;
+        load_source(tc.text);
+        G.ST.assign("KEEP");
+        GET_C();
+        EXPECT_EQ(G.C, tc.c);
+        if (tc.lines >= 0) {
+            EXPECT_EQ(G.LINE_NR, tc.lines);
+        }
+        EXPECT_EQ(G.ST, "KEEP");
+        EXPECT_FALSE(G.ERROR);
+    }
+}
+
+TEST(TokenReader, NewLineFinishesTheLine) {
+    const struct {
+        const char* text;
+        const char* st;
+        bool stop;  // the token is complete
+    } cases[] = {
+        {"rest of the line\r\nnext", "", false},
+        {"rest of the line\r\nnext", "TOK", true},
+        {"the last line", "", true},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(std::string(tc.text) + " / " + tc.st);
+        load_source(tc.text);
+        G.ST.assign(tc.st);
+        NEW_LINE();
+        EXPECT_EQ(G.C, ' ');
+        EXPECT_EQ(G.LINE_NR, 1);
+        EXPECT_EQ(G.STOP, tc.stop);
+        EXPECT_EQ(G.LIST_CTRL, tc.stop);
+    }
+    load_source("rest of the line\r\nnext");
+    NEW_LINE();
+    GETST();
+    EXPECT_EQ(G.ST, "NEXT");
+}
+
+TEST(TokenReader, ProgressCountEveryThousandLines) {
+    std::string text;
+    for (int i = 0; i < 2500; ++i) text += "NOP\r\n";
+    load_source(text);
+    std::ostringstream console;
+    SET_CONSOLE(&console);
+    const auto tokens = read_tokens();
+    SET_CONSOLE(nullptr);
+    EXPECT_EQ(tokens.size(), 2500u);
+    EXPECT_EQ(G.LINE_NR, 2500);
+    EXPECT_EQ(console.str(), "\r  1000\r  2000");
+    EXPECT_EQ(G.LINE_STEP, 3000);
+}
+
+TEST(TokenReader, ListingBufferHoldsEachLineWithItsLineEnd) {
+    const std::string line1 = "MOVD R0,R1 ; c\r\n";
+    const std::string line2 = "ADDD\tR2,  R3\r\n";
+    const std::string line3 = "X 'a\tb' [r0]\r\n";
+    const int end1 = static_cast<int>(line1.size());
+    const int end2 = end1 + static_cast<int>(line2.size());
+    load_source(line1 + line2 + line3);
+    G.LIST_FILE = true;
+
+    GETST();
+    EXPECT_EQ(G.ST, "MOVD");
+    EXPECT_FALSE(G.LIST_CTRL);  // the token's line goes on
+    while (G.LINE_NR < 1) GETST();
+    EXPECT_EQ(G.ST, "R1");
+    EXPECT_EQ(G.LIST_POI, end1 + 1);
+    EXPECT_EQ(G.LIST_OLD, 1);
+    EXPECT_EQ(list_text(1, G.LIST_POI - 1), line1);
+    EXPECT_TRUE(G.LIST_CTRL);  // the comment after R1 ended its line
+
+    while (G.LINE_NR < 2) GETST();
+    EXPECT_EQ(G.LIST_POI, end2 + 1);
+    EXPECT_EQ(G.LIST_OLD, end1 + 1);
+    EXPECT_EQ(list_text(end1 + 1, end2), line2);  // the tab is kept as read
+
+    read_tokens();
+    EXPECT_EQ(G.LINE_NR, 3);
+    EXPECT_EQ(G.LIST_COU, end2 + static_cast<int>(line3.size()));
+    EXPECT_EQ(G.LIST_POI, G.LIST_COU + 1);
+    EXPECT_EQ(list_text(1, G.LIST_COU), line1 + line2 + line3);
+}
+
+TEST(TokenReader, ListingBufferGetsTabAsBlankFromGetC) {
+    load_source("\tX");
+    G.LIST_FILE = true;
+    GET_C();
+    EXPECT_EQ(G.C, 'X');
+    EXPECT_EQ(G.LIST_COU, 2);
+    EXPECT_EQ(list_text(1, 2), " X");
+}
+
+TEST(TokenReader, UnclosedItemAtEndOfFileIsASyntaxError) {
+    const char* texts[] = {
+        "X 'abc",               // quote as the lookahead
+        "X,'abc",               // quote read during the call
+        "'abc def",             // quote as the first character of the file
+        "X [R1:W",              // bracket
+        "X [R1:W\r\nMOVD R0\r\n",  // bracket running over line ends
+        "X '",                  // a lone quote as the last character
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        HangGuard guard;
+        load_source(text);
+        std::ostringstream console;
+        SET_CONSOLE(&console);
+        read_tokens();
+        GETST();  // a further call at the end of the file returns as well
+        SET_CONSOLE(nullptr);
+        EXPECT_TRUE(G.INFI.eof());
+        EXPECT_TRUE(G.ERROR);
+        EXPECT_NE(console.str().find(" Syntax Error (prog.s)\n"), std::string::npos) << console.str();
+    }
+}
+
+TEST(TokenReaderDeathTest, ListingBufferOverflowStopsTheRun) {
+    std::string text;
+    while (text.size() <= static_cast<std::size_t>(MAX_LIST)) text += "NOP\r\n";
+    EXPECT_EXIT(
+        {
+            load_source(text);
+            G.LIST_FILE = true;
+            SET_CONSOLE(&std::cerr);
+            read_tokens(1000000);
+        },
+        ::testing::ExitedWithCode(201), "LIST_MEM.*1000000");
+}
+
+}  // namespace
+}  // namespace velmot::testing
