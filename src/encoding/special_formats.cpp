@@ -149,31 +149,27 @@ void ENCODE_SETCFG() {
     WR_OPCODE();
 }
 
-void ENCODE_PROC_REG() {
+namespace {
+
+// LPR/SPR and LMR/SMR: a register name, a comma, one general operand.
+void encode_named_register(const char* const table[16], int32_t reg_shift, int32_t gen_shift) {
     GETST();
-    G.OP_TEMP = find_register(PROC_REG);
+    G.OP_TEMP = find_register(table);
     if (G.OP_TEMP < 0 || G.C != ',') {
         SHOW_ERROR(ILL_REG);
         return;
     }
     ADRESSE_S();
-    G.OP_PATTERN += SHIFT(G.OP_TEMP, 7) + SHIFT(G.MODUS_S, 11);
+    G.OP_PATTERN += SHIFT(G.OP_TEMP, reg_shift) + SHIFT(G.MODUS_S, gen_shift);
     WR_OPCODE();
     SOURCE_TAIL();
 }
 
-void ENCODE_MMU_REG() {
-    GETST();
-    G.OP_TEMP = find_register(MMU_REG);
-    if (G.OP_TEMP < 0 || G.C != ',') {
-        SHOW_ERROR(ILL_REG);
-        return;
-    }
-    ADRESSE_S();
-    G.OP_PATTERN += SHIFT(G.OP_TEMP, 15) + SHIFT(G.MODUS_S, 19);
-    WR_OPCODE();
-    SOURCE_TAIL();
-}
+}  // namespace
+
+void ENCODE_PROC_REG() { encode_named_register(PROC_REG, 7, 11); }
+
+void ENCODE_MMU_REG() { encode_named_register(MMU_REG, 15, 19); }
 
 void ENCODE_CINV() {
     int32_t seen = 0;

@@ -18,6 +18,36 @@ inline int compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low) {
     return 0;
 }
 
+// The halving steps of a search from START: after it, i is the position to
+// look at last. on_equal(i) tells whether the search ends at an equal entry.
+template <typename OnEqual>
+int32_t halving_search(int32_t high, int32_t middel, int32_t low, OnEqual on_equal) {
+    int32_t k = G.LIMES - 1;
+    int32_t i = G.START;
+    while (k > -1) {
+        const int cmp = compare_entry(G.POINTER[i], high, middel, low);
+        if (cmp == 0) {
+            if (on_equal()) k = -1;
+        } else if (cmp > 0) {
+            i += INC_VALUE(k);
+        } else {
+            i -= INC_VALUE(k);
+        }
+        if (i > G.LABELS) {
+            // The step went past the end: take the next smaller one instead.
+            while (i > G.LABELS) {
+                i -= INC_VALUE(k);
+                --k;
+                if (k < 0) break;  // only a name below the sentinel gets here
+                i += INC_VALUE(k);
+            }
+        } else {
+            --k;
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
 void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t& rech_varl) {
@@ -47,27 +77,10 @@ void ADD_LABEL() {
     int32_t high, middel, low;
     ST_INT3(G.ST.view(), high, middel, low);
 
-    int32_t k = G.LIMES - 1;
-    int32_t i = G.START;
-    while (k > -1) {
-        const int cmp = compare_entry(G.POINTER[i], high, middel, low);
-        if (cmp == 0)
-            SHOW_ERROR(2);
-        else if (cmp > 0)
-            i += INC_VALUE(k);
-        else
-            i -= INC_VALUE(k);
-        if (i > G.LABELS) {
-            while (i > G.LABELS) {
-                i -= INC_VALUE(k);
-                --k;
-                if (k < 0) break;  // only a name below the sentinel gets here
-                i += INC_VALUE(k);
-            }
-        } else {
-            --k;
-        }
-    }
+    int32_t i = halving_search(high, middel, low, [] {
+        SHOW_ERROR(2);
+        return false;
+    });
     int cmp = compare_entry(G.POINTER[i], high, middel, low);
     if (cmp == 0)
         SHOW_ERROR(2);
@@ -95,29 +108,10 @@ void ADD_LABEL() {
 
 bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low) {
     bool found = false;
-    int32_t k = G.LIMES - 1;
-    int32_t i = G.START;
-    while (k > -1) {
-        const int cmp = compare_entry(G.POINTER[i], high, middel, low);
-        if (cmp == 0) {
-            found = true;
-            k = -1;
-        } else if (cmp > 0) {
-            i += INC_VALUE(k);
-        } else {
-            i -= INC_VALUE(k);
-        }
-        if (i > G.LABELS) {
-            while (i > G.LABELS) {
-                i -= INC_VALUE(k);
-                --k;
-                if (k < 0) break;  // only a name below the sentinel gets here
-                i += INC_VALUE(k);
-            }
-        } else {
-            --k;
-        }
-    }
+    int32_t i = halving_search(high, middel, low, [&found] {
+        found = true;
+        return true;
+    });
     if (!found) found = compare_entry(G.POINTER[i], high, middel, low) == 0;
     if (!found) {
         i = 0;

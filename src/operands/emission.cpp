@@ -143,51 +143,45 @@ void WR_DAT(int32_t ivalue) {
     }
 }
 
-void WR_OPER_S() {
-    switch (G.MODUS_S) {
-        case 20: WR_IMM(G.DISP1_S); break;
+namespace {
+
+// The extension of an operand other than an immediate.
+void write_extension(int32_t mode, int32_t disp1, int32_t disp2, const ShortText& label, bool pc_num) {
+    switch (mode) {
         case 27:
-            if (G.PC_NUM_S)
-                WR_DISP(G.DISP1_S);
+            if (pc_num)
+                WR_DISP(disp1);
             else
-                WR_LAB(G.LAB_SOU.view());
+                WR_LAB(label.view());
             break;
         case 22:
-            WR_DISP(G.DISP1_S);
-            WR_DISP(G.DISP2_S);
+            WR_DISP(disp1);
+            WR_DISP(disp2);
             break;
         case 16: case 17: case 18:
-            WR_DISP(G.DISP2_S);
-            WR_DISP(G.DISP1_S);
+            WR_DISP(disp2);  // the inner displacement first
+            WR_DISP(disp1);
             break;
-        default: WR_DISP(G.DISP1_S); break;
+        default: WR_DISP(disp1); break;
     }
 }
 
+}  // namespace
+
+void WR_OPER_S() {
+    if (G.MODUS_S == 20)
+        WR_IMM(G.DISP1_S);
+    else
+        write_extension(G.MODUS_S, G.DISP1_S, G.DISP2_S, G.LAB_SOU, G.PC_NUM_S);
+}
+
 void WR_OPER() {
-    switch (G.MODUS) {
-        case 20:
-            if (G.CMPI)
-                WR_IMM(G.DISP1);
-            else
-                SHOW_ERROR(17);
-            break;
-        case 27:
-            if (G.PC_NUM)
-                WR_DISP(G.DISP1);
-            else
-                WR_LAB(G.LAB_DES.view());
-            break;
-        case 22:
-            WR_DISP(G.DISP1);
-            WR_DISP(G.DISP2);
-            break;
-        case 16: case 17: case 18:
-            WR_DISP(G.DISP2);
-            WR_DISP(G.DISP1);
-            break;
-        default: WR_DISP(G.DISP1); break;
-    }
+    if (G.MODUS != 20)
+        write_extension(G.MODUS, G.DISP1, G.DISP2, G.LAB_DES, G.PC_NUM);
+    else if (G.CMPI)
+        WR_IMM(G.DISP1);
+    else
+        SHOW_ERROR(17);
 }
 
 void SOURCE_TAIL() {
