@@ -119,9 +119,16 @@ void ENCODE_QUICK() {
     }
     G.OP_PATTERN = (SHIFT(G.ZAHL, 7) + G.OP_PATTERN) & 0x7FF;
     ADRESSE();
+    const int32_t parsed_dest = G.MODUS;
     G.OP_PATTERN += SHIFT(G.MODUS, 11);
     WR_OPCODE();
     DEST_TAIL();
+    // An explicit MOVQi is a move like the quick form of MOVi.
+    if ((G.OP_PATTERN & 0x7C) == 0x5C) {
+        G.DISP1_S = G.ZAHL;
+        G.IMME = (G.OP_PATTERN & 3) == 0 ? 1 : (G.OP_PATTERN & 3) == 1 ? 2 : 4;  // its operand size
+        RECORD_MOVE(0, parsed_dest);
+    }
     if ((G.OP_PATTERN & 0x7C) == 0x4C) {
         // ACBi: the branch label after the index operand.
         if (G.C == ',') {
