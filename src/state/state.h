@@ -231,7 +231,6 @@ struct RunState {
     // The previous statement's source operand, kept by CHECK for its merge.
     int32_t CHECK_DISP1_S = 0, CHECK_DISP2_S = 0, CHECK_MODUS_S = -1, CHECK_INDEX_S = -1;
     bool CHECK_PC_NUM_S = false;
-    int32_t SUB_KEPT = 0;  // the previous statement's DISP1_S, kept by SUB
     uint8_t B3 = 0, B2 = 0, B1 = 0, B0 = 0;
 
     // Branch folding.
