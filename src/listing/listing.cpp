@@ -17,7 +17,9 @@ void append_hex_byte(std::string& out, uint8_t b) {
 }
 }  // namespace
 
-void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_CTRL ? G.LIST_OLD : G.LIST_POI; }
+// The record's text begins with the line on which its first token began,
+// however many line ends the reader has passed since.
+void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
 void WR_LIST() {
     CONSOLE() << " write LIST-File ... " << std::flush;

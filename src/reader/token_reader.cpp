@@ -95,6 +95,7 @@ void GETST() {
         // A quoted or bracketed item.
         G.STOP = false;
         G.FOUND = (G.C == '[');
+        G.LIST_TOKEN = G.LIST_POI;
         const char closing = G.FOUND ? ']' : '\'';
         G.ST.clear();
         do {
@@ -122,9 +123,10 @@ void GETST() {
         }
     } else {
         // A plain token.
-        if (!TRENNER(G.C))
+        if (!TRENNER(G.C)) {
             G.ST.assign(std::string_view(&G.C, 1));
-        else
+            G.LIST_TOKEN = G.LIST_POI;
+        } else
             G.ST.clear();
         G.STOP = false;
         while (!G.STOP) {
@@ -137,6 +139,7 @@ void GETST() {
             if (G.C == '\r') {
                 NEW_LINE();
             } else if (G.C == '\'' && G.ST.empty()) {
+                G.LIST_TOKEN = G.LIST_POI;
                 do {
                     G.ST.push_back(G.C);
                     if (G.INFI.eof()) {
@@ -153,10 +156,12 @@ void GETST() {
             } else {
                 if (G.C == '\t') G.C = ' ';
                 if (G.C != ' ' || !G.ST.empty()) {
-                    if (TRENNER(G.C))
+                    if (TRENNER(G.C)) {
                         G.STOP = true;
-                    else
+                    } else {
+                        if (G.ST.empty()) G.LIST_TOKEN = G.LIST_POI;
                         G.ST.push_back(upcase(G.C));
+                    }
                 }
             }
         }

@@ -164,6 +164,7 @@ struct RunState {
     int32_t LIST_POI = 1;
     int32_t LIST_OLD = 1;
     bool LIST_CTRL = false;
+    int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
 
     // Numbers.
     bool KONSTANTE = false;

@@ -1,0 +1,179 @@
+// Include files through the real binary: reading goes on in the named file and
+// comes back to the main file exactly where it was left; error lines name the
+// file being read and count its own lines, the final line count counts the
+// lines of all files. Images are raw binary files of one kbyte (-bin).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace velmot::e2e {
+namespace {
+
+const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
+const std::string kProgress = "       lines processed.";
+const std::string kSorry = "Sorry, but there was a bug ...\n";
+
+using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
+
+std::string col6(long n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6ld", n);
+    return buf;
+}
+
+std::string hex_bytes(const std::string& raw) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : raw) {
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        if (!out.empty()) out.push_back(' ');
+        out.append(buf);
+    }
+    return out;
+}
+
+std::string key(const std::string& token) { return token + std::string(7, ' '); }
+
+std::string error_line(int line, const std::string& token, const std::string& text, const std::string& file) {
+    return "\rError in line " + std::to_string(line) + " : *" + token + "*" + text + " (" + file + ")\n";
+}
+
+std::vector<std::string> sorted_names(const Files& files) {
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Error lines inside and after include files
+
+TEST(IncludeErrors, LineNumbersAndFileNames) {
+    struct Case {
+        const char* what;
+        Files files;
+        std::string line;
+    };
+    const std::string syntax = " Syntax Error";
+    const Case cases[] = {
+        {"line 3 of the include file",
+         {{"prog.s", ".INCLUDE 'lib.s'\nNOP\n"}, {"lib.s", "NOP\nNOP\nFOO R0\n"}},
+         error_line(3, key("FOO"), syntax, "lib.s")},
+        {"line 1 of the include file",
+         {{"prog.s", "NOP\nNOP\n.INCLUDE 'lib.s'\n"}, {"lib.s", "FOO R0\n"}},
+         error_line(1, key("FOO"), syntax, "lib.s")},
+        {"main file after the include file",
+         {{"prog.s", ".INCLUDE 'lib.s'\nFOO R0\n"}, {"lib.s", "NOP\nNOP\nNOP\n"}},
+         error_line(2, key("FOO"), syntax, "prog.s")},
+        {"main file, lines before and after the include",
+         {{"prog.s", "NOP\n.INCLUDE 'lib.s'\n\nNOP\nFOO R0\n"}, {"lib.s", "NOP\n; two\n"}},
+         error_line(5, key("FOO"), syntax, "prog.s")},
+        {"main file after two include files",
+         {{"prog.s", ".INCLUDE 'a.s'\n.INCLUDE 'b.s'\nNOP\nFOO R0\n"}, {"a.s", "NOP\n\n"}, {"b.s", "NOP\nNOP\nNOP\n"}},
+         error_line(4, key("FOO"), syntax, "prog.s")},
+        {"main file after an include file without a final line end",
+         {{"prog.s", ".INCLUDE 'lib.s'\nFOO R0\n"}, {"lib.s", "NOP\n.BYTE 5"}},
+         error_line(2, key("FOO"), syntax, "prog.s")},
+        {"last line of an include file without a line end",
+         {{"prog.s", ".INCLUDE 'lib.s'\nNOP\n"}, {"lib.s", "NOP\nFOO R0"}},
+         error_line(2, key("FOO"), syntax, "lib.s")},
+        {"statement after the .INCLUDE on the same line",
+         {{"prog.s", "NOP\n.INCLUDE 'lib.s' FOO R0\n"}, {"lib.s", "NOP\nNOP\n"}},
+         error_line(2, key("FOO"), syntax, "prog.s")},
+        {"include file inside an include file",
+         {{"prog.s", ".INCLUDE 'lib.s'\nNOP\n"}, {"lib.s", "NOP\n.INCLUDE 'deeper.s'\nNOP\n"}},
+         error_line(2, key(".INCLUDE"), " 3. level INC-File not allowed", "lib.s")},
+        {"the same file twice defines its label twice",
+         {{"prog.s", ".INCLUDE 'lib.s'\n.INCLUDE 'lib.s'\n"}, {"lib.s", "SUB: NOP\n"}},
+         error_line(1, "SUB         ", " Label already defined", "lib.s")},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        for (const auto& f : c.files) ws.write(f.first, f.second);
+        const Result r = ws.run({"prog.s", "-bin", "-list"});
+        EXPECT_EQ(r.console, kBanner + kProgress + c.line + kSorry) << c.what;
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(ws.files(), sorted_names(c.files)) << c.what;
+    }
+}
+
+// An include file that cannot be opened ends the run like a main file that
+// cannot be opened, naming the include file.
+TEST(IncludeErrors, UnopenableIncludeFileEndsTheRun) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\n.INCLUDE 'missing.s'\nNOP\n");
+    const Result r = ws.run({"prog.s", "-bin", "-list"});
+    EXPECT_EQ(r.console, kBanner + kProgress + "\r%-I- Anything wrong with input-file !: missing.s\n" + kSorry);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"});
+}
+
+// ---------------------------------------------------------------------------
+// Successful runs: the bytes come in reading order, the line count counts
+// every line of every file (a last line without a line end excepted).
+
+TEST(IncludeReading, IncludedStatementsInReadingOrder) {
+    struct Case {
+        const char* what;
+        Files files;
+        std::string bytes;
+        long lines;
+        int labels;
+        int opcodes;
+    };
+    const Case cases[] = {
+        {"statement after the .INCLUDE on the same line comes after the whole file",
+         {{"prog.s", ".INCLUDE 'lib.s' .BYTE 9\n.BYTE 8\n"}, {"lib.s", ".BYTE 1\n.BYTE 2\n"}}, "01 02 09 08", 4, 0, 0},
+        {"include file without a final line end",
+         {{"prog.s", ".INCLUDE 'lib.s'\n.BYTE 6\n"}, {"lib.s", "NOP\n.BYTE 5"}}, "A2 05 06", 3, 0, 1},
+        {"the same file twice",
+         {{"prog.s", ".INCLUDE 'lib.s'\n.BYTE 3\n.INCLUDE 'lib.s'\n"}, {"lib.s", ".BYTE 1,2\n"}},
+         "01 02 03 01 02", 5, 0, 0},
+        {"comment and blank lines of both files are counted",
+         {{"prog.s", "; main\n.INCLUDE 'lib.s'\nNOP\n"}, {"lib.s", "; lib\n\nNOP\n; end\n"}}, "A2 A2", 7, 0, 2},
+        {"labels of the include file are known in the main file",
+         {{"prog.s", "NOP\n.INCLUDE 'lib.s'\n.DOUBLE SUB+1\n"}, {"lib.s", "SUB: NOP\n"}},
+         "A2 A2 02 00 00 00", 4, 1, 2},
+        {"a name in double quotes arrives in capitals without them",
+         {{"prog.s", ".INCLUDE \"lib.s\"\n"}, {"LIB.S", ".BYTE 4\n"}}, "04", 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        for (const auto& f : c.files) ws.write(f.first, f.second);
+        const Result r = ws.run({"prog.s", "-bin"});
+        const long n = c.bytes.empty() ? 0 : (long)(c.bytes.size() + 1) / 3;
+        const std::string expected = kBanner + kProgress + "\r" + col6(c.lines) + "\n" + col6(c.labels) +
+                                     " Destination-Labels\n" + col6(0) + " times Branch-folding.\n" + col6(0) +
+                                     " Source-Labels.\n" + " " + std::to_string(n) + " bytes , " +
+                                     std::to_string(c.opcodes) + " opcodes , 0 consts.\n";
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.console;
+        EXPECT_EQ(r.console, expected) << c.what;
+        ASSERT_TRUE(ws.exists("code.bin")) << c.what;
+        const std::string raw = ws.read("code.bin");
+        EXPECT_EQ(hex_bytes(raw.substr(0, n)), c.bytes) << c.what;
+        EXPECT_EQ(raw.substr(n), std::string(1024 - n, '\xFF')) << c.what;
+    }
+}
+
+// The warnings of the data directives name the count of all lines completed,
+// not the line number within the include file.
+TEST(IncludeReading, WarningsCountTheLinesOfAllFiles) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\n.INCLUDE 'lib.s'\n");
+    ws.write("lib.s", "NOP\n.BYTE 300,1\n");
+    const Result r = ws.run({"prog.s", "-bin"});
+    EXPECT_EQ(r.console, kBanner + kProgress + "\rWarning in line 3 : Byte out-of-range \n" + "\r     4\n" +
+                             "     0 Destination-Labels\n" + "     0 times Branch-folding.\n" +
+                             "     0 Source-Labels.\n" + " 4 bytes , 2 opcodes , 0 consts.\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(hex_bytes(ws.read("code.bin").substr(0, 4)), "A2 A2 2C 01");
+}
+
+}  // namespace
+}  // namespace velmot::e2e

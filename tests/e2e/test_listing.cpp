@@ -1,0 +1,237 @@
+// The listing file through the real binary: the source text as it was read,
+// include files inline, each record's address (and with -code its bytes)
+// in front of the line where its statement begins; the console line of the
+// listing writer; the file's name and when it is written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace velmot::e2e {
+namespace {
+
+const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
+const std::string kProgress = "       lines processed.";
+const std::string kSorry = "Sorry, but there was a bug ...\n";
+const std::string P10(10, ' ');  // text lines without code
+const std::string P28(28, ' ');  // text lines with code
+
+using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
+
+std::string col6(long n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6ld", n);
+    return buf;
+}
+
+// Address column: eight hex digits and two blanks.
+std::string adr(unsigned a) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X  ", a);
+    return buf;
+}
+
+// Code column: the hex digits of up to eight bytes, blank-filled to 18.
+std::string code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
+
+struct Counts {
+    long lines;
+    int labels;
+    int refs;
+    std::vector<int> passes;
+    long bytes;
+    int opcodes;
+    int consts;
+};
+
+std::string ok_console(const Counts& c, long source_chars) {
+    std::string s = kBanner + kProgress + "\r" + col6(c.lines) + "\n";
+    s += col6(c.labels) + " Destination-Labels\n";
+    s += col6(0) + " times Branch-folding.\n";
+    s += col6(c.refs) + " Source-Labels.\n";
+    for (int n : c.passes) s += col6(n) + " DISPs were optimized\n";
+    s.append(" write LIST-File ... ").append(std::to_string(source_chars)).append(" bytes source text\n");
+    s.append(" ").append(std::to_string(c.bytes)).append(" bytes , ").append(std::to_string(c.opcodes));
+    s.append(" opcodes , ").append(std::to_string(c.consts)).append(" consts.\n");
+    return s;
+}
+
+struct ListCase {
+    const char* what;
+    Files files;
+    bool with_code;
+    std::string listing;
+    Counts counts;
+};
+
+void expect_listing(const ListCase& c) {
+    Workspace ws;
+    long chars = 0;
+    for (const auto& f : c.files) {
+        ws.write(f.first, f.second);
+        chars += static_cast<long>(f.second.size());
+    }
+    std::vector<std::string> args = {c.files[0].first, "-list"};
+    if (c.with_code) args.push_back("-code");
+    const Result r = ws.run(args);
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.console;
+    EXPECT_EQ(r.console, ok_console(c.counts, chars)) << c.what;
+    ASSERT_TRUE(ws.exists(c.files[0].first + ".LST")) << c.what;
+    EXPECT_EQ(ws.read(c.files[0].first + ".LST"), c.listing) << c.what;
+}
+
+const std::string kTwenty = ".BYTE 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\r\n";
+const std::string kNine = ".BYTE 1,2,3,4,5,6,7,8,9\r\n";
+
+// ---------------------------------------------------------------------------
+
+TEST(Listing, LinesAddressesAndCodeColumn) {
+    const std::string head = "; hello\r\nLOOP:\r\nNOP\r\n\t.BYTE 1,2 ; c\r\n";
+    const ListCase cases[] = {
+        {"comment and label before the first record, without code",
+         {{"prog.s", head}},
+         false,
+         P10 + "; hello\r\n" + P10 + "LOOP:\r\n" + adr(0) + "NOP\r\n" + adr(1) + "\t.BYTE 1,2 ; c\r\n",
+         {4, 1, 0, {}, 3, 1, 0}},
+        {"the same with code",
+         {{"prog.s", head}},
+         true,
+         P28 + "; hello\r\n" + P28 + "LOOP:\r\n" + adr(0) + code("A2") + "NOP\r\n" + adr(1) + code("0102") +
+             "\t.BYTE 1,2 ; c\r\n",
+         {4, 1, 0, {}, 3, 1, 0}},
+        {"records longer than eight bytes continue on lines of their own",
+         {{"prog.s", kTwenty + "; after\r\nNOP\r\n.DOUBLE 1,2\r\n" + kNine}},
+         true,
+         adr(0) + code("0102030405060708") + kTwenty + P10 + "090A0B0C0D0E0F10\r\n" + P10 + "11121314\r\n" + P28 +
+             "; after\r\n" + adr(0x14) + code("A2") + "NOP\r\n" + adr(0x15) + code("0100000002000000") +
+             ".DOUBLE 1,2\r\n" + adr(0x1D) + code("0102030405060708") + kNine + P10 + "09\r\n",
+         {5, 0, 0, {}, 38, 1, 0}},
+        {"an operand-less statement followed by comment and blank lines keeps its own line",
+         {{"prog.s", "NOP\r\n; c\r\n\r\nNOP\r\n"}},
+         false,
+         adr(0) + "NOP\r\n" + P10 + "; c\r\n" + P10 + "\r\n" + adr(1) + "NOP\r\n",
+         {4, 0, 0, {}, 2, 2, 0}},
+        {"a record without bytes has an empty code column",
+         {{"prog.s", ".BYTE ''\r\nNOP\r\n"}},
+         true,
+         adr(0) + code("") + ".BYTE ''\r\n" + adr(0) + code("A2") + "NOP\r\n",
+         {2, 0, 0, {}, 1, 1, 0}},
+        {"two records on one line, without code",
+         {{"prog.s", "NOP NOP\r\n.BYTE 5\r\n"}},
+         false,
+         adr(0) + adr(1) + "NOP NOP\r\n" + adr(2) + ".BYTE 5\r\n",
+         {2, 0, 0, {}, 3, 2, 0}},
+        {"two records on one line, with code",
+         {{"prog.s", "NOP NOP\r\n.BYTE 5\r\n"}},
+         true,
+         adr(0) + code("A2") + adr(1) + code("A2") + "NOP NOP\r\n" + adr(2) + code("05") + ".BYTE 5\r\n",
+         {2, 0, 0, {}, 3, 2, 0}},
+        {"a source without records is all text",
+         {{"prog.s", "; only\r\nX .EQU 5\r\n\r\n"}},
+         false,
+         P10 + "; only\r\n" + P10 + "X .EQU 5\r\n" + P10 + "\r\n",
+         {3, 0, 0, {}, 0, 0, 1}},
+        {"final bytes: shrunk displacement, alignment, deferred value",
+         {{"prog.s", "BR L\r\nNOP\r\n.ALIGN 4\r\nL: .DOUBLE L+5\r\n"}},
+         true,
+         adr(0) + code("EA04") + "BR L\r\n" + adr(2) + code("A2") + "NOP\r\n" + P28 + ".ALIGN 4\r\n" + adr(4) +
+             code("09000000") + "L: .DOUBLE L+5\r\n",
+         {4, 1, 1, {1}, 8, 2, 0}},
+    };
+    for (const ListCase& c : cases) expect_listing(c);
+}
+
+// The include file's characters stand in the listing in reading order, between
+// those of the main file; the main file's lookahead character, read before the
+// switch, stands in front of them.
+TEST(Listing, IncludeFilesInline) {
+    const ListCase cases[] = {
+        {"include file at the end of the main file",
+         {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", "; lib\r\n.BYTE 7\r\n"}},
+         false,
+         adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'lib.s'\r\n" + P10 + "; lib\r\n" + adr(1) + ".BYTE 7\r\n",
+         {4, 0, 0, {}, 2, 1, 0}},
+        {"main file goes on after the include file",
+         {{"prog.s", ".INCLUDE 'lib.s'\r\nNOP\r\n"}, {"lib.s", "; lib\r\nNOP\r\n"}},
+         true,
+         P28 + ".INCLUDE 'lib.s'\r\n" + P28 + "N; lib\r\n" + adr(0) + code("A2") + "NOP\r\n" + adr(1) + code("A2") +
+             "OP\r\n",
+         {4, 0, 0, {}, 2, 2, 0}},
+    };
+    for (const ListCase& c : cases) expect_listing(c);
+}
+
+// The text of a last line without a line end follows the last record's
+// address.
+TEST(Listing, LastLineWithoutLineEnd) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\nNOP");
+    const Result r = ws.run({"prog.s", "-list"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console, ok_console({1, 0, 0, {}, 2, 2, 0}, 8));
+    const std::string listing = ws.read("prog.s.LST");
+    const std::string expected = adr(0) + "NOP\r\n" + adr(1) + "NOP";
+    // the copied text has no line end of its own; a closing CR LF is accepted
+    EXPECT_TRUE(listing == expected || listing == expected + "\r\n") << listing;
+}
+
+// ---------------------------------------------------------------------------
+// Which file is written, and when
+
+TEST(ListingFile, NamedAfterTheFirstArgument) {
+    Workspace ws;
+    std::filesystem::create_directories(ws.path("sub"));
+    ws.write("sub/prog.s", ".BYTE 1\r\n");
+    const Result r = ws.run({"sub/prog.s", "-list"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("sub/prog.s.LST"), adr(0) + ".BYTE 1\r\n");
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"boot_rom.txt", "sub"}));
+}
+
+TEST(ListingFile, ReplacesAnOldListing) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    ws.write("prog.s.LST", "an old listing that is longer than the new one\r\n");
+    const Result r = ws.run({"prog.s", "-code", "-list"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("prog.s.LST"), adr(0) + code("A2") + "NOP\r\n");
+}
+
+TEST(ListingFile, NotWrittenWithoutListOrAfterAnError) {
+    {
+        Workspace ws;
+        ws.write("prog.s", "NOP\r\n");
+        const Result r = ws.run({"prog.s", "-code"});
+        EXPECT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(r.console.find("LIST-File"), std::string::npos) << r.console;
+        EXPECT_EQ(ws.files(), (std::vector<std::string>{"boot_rom.txt", "prog.s"}));
+    }
+    struct Case {
+        const char* source;
+        std::string tail;  // console after the progress line
+    };
+    const Case cases[] = {
+        {"NOP\r\nFOO R0\r\n", "\rError in line 2 : *FOO       * Syntax Error (prog.s)\n" + kSorry},
+        {".DOUBLE L\r\n", "\r     1\n     0 Destination-Labels\n     0 times Branch-folding.\n     0 Source-Labels.\n"
+                          "Error in calculation :     0   -1    0\nL            not defined !\n" +
+                              kSorry},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        ws.write("prog.s", c.source);
+        ws.write("prog.s.LST", "old");
+        const Result r = ws.run({"prog.s", "-list", "-code"});
+        EXPECT_EQ(r.status, 1) << c.source;
+        EXPECT_EQ(r.console, kBanner + kProgress + c.tail) << c.source;
+        EXPECT_EQ(ws.read("prog.s.LST"), "old") << c.source;
+        EXPECT_EQ(ws.files(), (std::vector<std::string>{"prog.s", "prog.s.LST"})) << c.source;
+    }
+}
+
+}  // namespace
+}  // namespace velmot::e2e
