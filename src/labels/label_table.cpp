@@ -74,7 +74,7 @@ void ADD_LABEL() {
         }
     }
     while (G.ST.size() < LAB_LENG) G.ST.push_back(' ');
-    int32_t high, middel, low;
+    int32_t high = 0, middel = 0, low = 0;
     ST_INT3(G.ST.view(), high, middel, low);
 
     int32_t i = halving_search(high, middel, low, [] {
