@@ -16,41 +16,11 @@
 namespace velmot::e2e {
 namespace {
 
-const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const std::string kProgress = "       lines processed.";
-const std::string kSorry = "Sorry, but there was a bug ...\n";
 
 std::string col(long n, int width) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%*ld", width, n);
     return buf;
-}
-
-std::string hex_bytes(const std::string& raw) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : raw) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        if (!out.empty()) out.push_back(' ');
-        out.append(buf);
-    }
-    return out;
-}
-
-// "FF FF ..." n times.
-std::string repeat(const std::string& byte, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s.append(s.empty() ? "" : " ").append(byte);
-    return s;
-}
-
-std::string join(std::initializer_list<std::string> parts) {
-    std::string s;
-    for (const std::string& p : parts) {
-        if (p.empty()) continue;
-        s.append(s.empty() ? "" : " ").append(p);
-    }
-    return s;
 }
 
 long byte_count(const std::string& bytes) { return bytes.empty() ? 0 : (long)(bytes.size() + 1) / 3; }
@@ -88,11 +58,11 @@ Assembly assemble(const std::string& source, long program_bytes) {
 // pass, `evaluation` those of the deferred calculations.
 std::string ok_console(long lines, int labels, int refs, const std::vector<int>& passes, long bytes, int opcodes,
                        int consts, const std::string& reading = "", const std::string& evaluation = "") {
-    std::string s = kBanner + kProgress + reading + "\r" + col(lines, 6) + "\n";
-    s += col(labels, 6) + " Destination-Labels\n";
-    s += col(0, 6) + " times Branch-folding.\n";
-    s += col(refs, 6) + " Source-Labels.\n";
-    for (int n : passes) s += col(n, 6) + " DISPs were optimized\n";
+    std::string s = kBanner + kProgress + reading + "\r" + col6(lines) + "\n";
+    s += col6(labels) + " Destination-Labels\n";
+    s += col6(0) + " times Branch-folding.\n";
+    s += col6(refs) + " Source-Labels.\n";
+    for (int n : passes) s += col6(n) + " DISPs were optimized\n";
     s += evaluation;
     s.append(" ").append(std::to_string(bytes)).append(" bytes , ").append(std::to_string(opcodes));
     s.append(" opcodes , ").append(std::to_string(consts)).append(" consts.\n");
@@ -135,7 +105,7 @@ TEST(DataItems, NumbersAndStringsAreStoredLowByteFirst) {
         {"semicolon inside a string, blanks around the comma", ".byte 'a;b' , 'C'\n", "61 3B 62 43", 1, 0, 0, {}, 0,
          0, "", ""},
         {"negative and 8-byte items", ".WORD -1\n.QUAD -1\n.QUAD 1\n",
-         join({"FF FF", repeat("FF", 8), "01", repeat("00", 7)}), 3, 0, 0, {}, 0, 0, "", ""},
+         join({"FF FF", repeat_bytes("FF", 8), "01", repeat_bytes("00", 7)}), 3, 0, 0, {}, 0, 0, "", ""},
         {"minus right after the comma", ".WORD 1,-2, 3\n.DOUBLE -X'10\n", "01 00 FE FF 03 00 F0 FF FF FF", 2, 0, 0,
          {}, 0, 0, "", ""},
         {"8-byte items of both signs", ".QUAD 2147483647, -2147483648\n",
@@ -161,11 +131,11 @@ TEST(DataCalculations, ExpressionsUseFinalAddresses) {
         {"first term takes the item's sign", ".DOUBLE -5+3, 7-10\n", "FE FF FF FF FD FF FF FF", 1, 0, 0, {}, 0, 0,
          "", ""},
         {"label at 100 plus 4", "NOP\n.ALIGN 256\nL: NOP\n.DOUBLE L+4\n",
-         join({"A2", repeat("FF", 255), "A2", "04 01 00 00"}), 4, 1, 0, {}, 2, 0, "", ""},
+         join({"A2", repeat_bytes("FF", 255), "A2", "04 01 00 00"}), 4, 1, 0, {}, 2, 0, "", ""},
         {"difference of two labels", "A: .WORD 1,2,3\nB: .DOUBLE B-A\n", "01 00 02 00 03 00 06 00 00 00", 2, 2, 0,
          {}, 0, 0, "", ""},
         {"8-byte expression, next one starts from 0", "L: .QUAD L-1, 5+2\n",
-         join({repeat("FF", 8), "07", repeat("00", 7)}), 1, 1, 0, {}, 0, 0, "", ""},
+         join({repeat_bytes("FF", 8), "07", repeat_bytes("00", 7)}), 1, 1, 0, {}, 0, 0, "", ""},
         {"expression between plain items, after a shrunk branch", "BR L\nNOP\nL: .WORD 1, L+1, 2\n",
          "EA 03 A2 01 00 04 00 02 00", 3, 1, 1, {1}, 2, 0, "", ""},
         {"label before a directive names its first item; a lone label is its address",
@@ -263,8 +233,8 @@ TEST(DataErrors, UndefinedLabelTermsAreReportedOneByOne) {
         Workspace ws;
         ws.write("prog.s", c.source);
         const Result r = ws.run({"prog.s", "-bin"});
-        const std::string expected = kBanner + kProgress + "\r" + col(c.lines, 6) + "\n" + col(c.labels, 6) +
-                                     " Destination-Labels\n" + col(0, 6) + " times Branch-folding.\n" + col(0, 6) +
+        const std::string expected = kBanner + kProgress + "\r" + col6(c.lines) + "\n" + col6(c.labels) +
+                                     " Destination-Labels\n" + col6(0) + " times Branch-folding.\n" + col6(0) +
                                      " Source-Labels.\n" + c.messages + kSorry;
         EXPECT_EQ(r.console, expected) << c.what;
         EXPECT_EQ(r.status, 1) << c.what;

@@ -12,9 +12,6 @@
 namespace velmot::e2e {
 namespace {
 
-const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const std::string kProgress = "       lines processed.";
-const std::string kSorry = "Sorry, but there was a bug ...\n";
 
 std::string right6(long v) {
     char buf[32];

@@ -12,40 +12,6 @@
 namespace velmot::e2e {
 namespace {
 
-const char* const kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const char* const kProgress = "       lines processed.";
-const char* const kSorry = "Sorry, but there was a bug ...\n";
-
-struct Assembly {
-    int status = -1;
-    std::string console;
-    bool has_image = false;
-    std::string image;  // bytes as "8F 0A ..."
-};
-
-std::string hex_bytes(const std::string& raw) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : raw) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        if (!out.empty()) out.push_back(' ');
-        out.append(buf);
-    }
-    return out;
-}
-
-// Assembles `source` as prog.s into code.bin with no fill (size 0).
-Assembly assemble(const std::string& source) {
-    Workspace ws;
-    ws.write("prog.s", source);
-    const Result r = ws.run({"prog.s", "-bin", "-0"});
-    Assembly a;
-    a.status = r.status;
-    a.console = r.console;
-    a.has_image = ws.exists("code.bin");
-    if (a.has_image) a.image = hex_bytes(ws.read("code.bin"));
-    return a;
-}
 
 // The console of a run that stops at its first error in the reading pass.
 std::string error_console(const std::string& error_line) {
@@ -58,7 +24,7 @@ struct ByteCase {
 };
 
 void expect_bytes(const ByteCase& c) {
-    const Assembly a = assemble(std::string(c.source) + "\n");
+    const Assembly a = assemble_bin(std::string(c.source) + "\n");
     EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << c.source << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << c.source;
@@ -285,7 +251,7 @@ TEST(EncodingOperands, OutOfRangeImmediateWarnsAndKeepsLowBytes) {
         {"NOP\nMOVW -65537,R0", "A2 15 A0 FF FF", "\rWarning in line 2 : Word out-of-range \n"},
     };
     for (const WarnCase& c : cases) {
-        const Assembly a = assemble(std::string(c.source) + "\n");
+        const Assembly a = assemble_bin(std::string(c.source) + "\n");
         EXPECT_EQ(a.status, 0) << c.source;
         EXPECT_EQ(a.image, c.bytes) << c.source;
         const std::string expected_start = std::string(kBanner) + kProgress + c.warning + "\r";
@@ -361,7 +327,7 @@ const ErrorCase kErrors[] = {
 
 TEST(EncodingErrors, ReportOneErrorLineAndWriteNoImage) {
     for (const ErrorCase& c : kErrors) {
-        const Assembly a = assemble(std::string(c.source) + "\n");
+        const Assembly a = assemble_bin(std::string(c.source) + "\n");
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
         if (c.exact) {
@@ -378,7 +344,7 @@ TEST(EncodingErrors, ReportOneErrorLineAndWriteNoImage) {
 
 // Only the first fault of a run is reported.
 TEST(EncodingErrors, SecondFaultIsSilent) {
-    const Assembly a = assemble("ADDQD 9,R0\nLPRD XYZ,R0\n");
+    const Assembly a = assemble_bin("ADDQD 9,R0\nLPRD XYZ,R0\n");
     EXPECT_EQ(a.status, 1);
     EXPECT_EQ(a.console, error_console("Error in line 1 : *9* Constant out of range (prog.s)"));
 }

@@ -12,39 +12,6 @@
 namespace velmot::e2e {
 namespace {
 
-const char* const kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const char* const kProgress = "       lines processed.";
-const char* const kSorry = "Sorry, but there was a bug ...\n";
-
-struct Assembly {
-    int status = -1;
-    std::string console;
-    bool has_image = false;
-    std::string image;  // "BE 01 A0 ..."
-};
-
-std::string hex_bytes(const std::string& raw) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : raw) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        if (!out.empty()) out.push_back(' ');
-        out.append(buf);
-    }
-    return out;
-}
-
-Assembly assemble(const std::string& source) {
-    Workspace ws;
-    ws.write("prog.s", source);
-    const Result r = ws.run({"prog.s", "-bin", "-0"});
-    Assembly a;
-    a.status = r.status;
-    a.console = r.console;
-    a.has_image = ws.exists("code.bin");
-    if (a.has_image) a.image = hex_bytes(ws.read("code.bin"));
-    return a;
-}
 
 struct ByteCase {
     const char* source;
@@ -52,7 +19,7 @@ struct ByteCase {
 };
 
 void expect_bytes(const std::string& source, const std::string& bytes) {
-    const Assembly a = assemble(source + "\n");
+    const Assembly a = assemble_bin(source + "\n");
     EXPECT_EQ(a.status, 0) << source << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << source << "\n" << a.console;
     EXPECT_EQ(a.image, bytes) << source;
@@ -263,7 +230,7 @@ const ErrorCase kFloatErrors[] = {
 
 TEST(FloatFormats, FaultsReportOneErrorLineAndWriteNoImage) {
     for (const ErrorCase& c : kFloatErrors) {
-        const Assembly a = assemble(std::string(c.source) + "\n");
+        const Assembly a = assemble_bin(std::string(c.source) + "\n");
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
         EXPECT_EQ(a.console, std::string(kBanner) + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;

@@ -15,15 +15,7 @@ namespace {
 
 using Bytes = std::string;  // image bytes, one char each
 
-const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
 const std::string kRomError = "Error : ROM File not large enough !\n";
-const std::string kSorry = "Sorry, but there was a bug ...\n";
-
-std::string right6(long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%6ld", v);
-    return buf;
-}
 
 std::string hex2(unsigned v) {
     char buf[8];
@@ -46,8 +38,8 @@ int lines_of(const std::string& source) {
 std::string ok_console(int lines, long bytes, const std::string& writer = "") {
     std::string s = kBanner;
     s.append("       lines processed.");
-    for (int n = 1000; n <= lines; n += 1000) s.append("\r").append(right6(n));
-    s.append("\r").append(right6(lines)).append("\n");
+    for (int n = 1000; n <= lines; n += 1000) s.append("\r").append(col6(n));
+    s.append("\r").append(col6(lines)).append("\n");
     s.append("     0 Destination-Labels\n     0 times Branch-folding.\n     0 Source-Labels.\n");
     s.append(writer);
     s.append(" ").append(std::to_string(bytes)).append(" bytes , 0 opcodes , 0 consts.\n");
@@ -99,8 +91,8 @@ std::string mif_file(const std::string& source_arg, const Bytes& bytes, int dept
     std::string s = "-- Program Source : " + source_arg + "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(depth) +
                     ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
     int n = 0;
-    for (const auto& w : words_of(bytes)) s += right6(n++) + " : " + w + " ;\r\n";
-    for (; n < depth; ++n) s += right6(n) + " : 00000000 ;\r\n";
+    for (const auto& w : words_of(bytes)) s += col6(n++) + " : " + w + " ;\r\n";
+    for (; n < depth; ++n) s += col6(n) + " : 00000000 ;\r\n";
     return s + "END;\r\n";
 }
 

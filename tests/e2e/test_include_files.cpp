@@ -15,28 +15,8 @@
 namespace velmot::e2e {
 namespace {
 
-const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const std::string kProgress = "       lines processed.";
-const std::string kSorry = "Sorry, but there was a bug ...\n";
 
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
-
-std::string col6(long n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%6ld", n);
-    return buf;
-}
-
-std::string hex_bytes(const std::string& raw) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : raw) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        if (!out.empty()) out.push_back(' ');
-        out.append(buf);
-    }
-    return out;
-}
 
 std::string key(const std::string& token) { return token + std::string(7, ' '); }
 

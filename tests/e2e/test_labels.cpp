@@ -14,71 +14,12 @@
 namespace velmot::e2e {
 namespace {
 
-const char* const kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const char* const kProgress = "       lines processed.";
-const char* const kSorry = "Sorry, but there was a bug ...\n";
-
-std::string hex_bytes(const std::string& raw) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : raw) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        if (!out.empty()) out.push_back(' ');
-        out.append(buf);
-    }
-    return out;
-}
-
-std::string col6(long n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%6ld", n);
-    return buf;
-}
 
 // `n` copies of a statement, one per line.
 std::string lines_of(const std::string& statement, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s.append(statement).append("\n");
     return s;
-}
-
-// "A2 A2 ..." n times.
-std::string bytes_of(const std::string& byte, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        if (!s.empty()) s.push_back(' ');
-        s.append(byte);
-    }
-    return s;
-}
-
-std::string join(std::initializer_list<std::string> parts) {
-    std::string s;
-    for (const std::string& p : parts) {
-        if (p.empty()) continue;
-        if (!s.empty()) s.push_back(' ');
-        s.append(p);
-    }
-    return s;
-}
-
-struct Assembly {
-    int status = -1;
-    std::string console;
-    bool has_image = false;
-    std::string image;
-};
-
-Assembly assemble(const std::string& source) {
-    Workspace ws;
-    ws.write("prog.s", source);
-    const Result r = ws.run({"prog.s", "-bin", "-0"});
-    Assembly a;
-    a.status = r.status;
-    a.console = r.console;
-    a.has_image = ws.exists("code.bin");
-    if (a.has_image) a.image = hex_bytes(ws.read("code.bin"));
-    return a;
 }
 
 long count_lines(const std::string& source) { return std::count(source.begin(), source.end(), '\n'); }
@@ -113,7 +54,7 @@ struct LabelCase {
 };
 
 void expect_case(const LabelCase& c) {
-    const Assembly a = assemble(c.source);
+    const Assembly a = assemble_bin(c.source);
     EXPECT_EQ(a.status, 0) << c.what << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << c.what << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << c.what;
@@ -176,7 +117,7 @@ TEST(LabelResolution, MalformedLabelsAreReadingErrors) {
         {"ABCDEFGHIJKLM: NOP\n", "Error in line 1 : *ABCDEFGHIJKLM:* Label to long (prog.s)"},
     };
     for (const Case& c : cases) {
-        const Assembly a = assemble(c.source);
+        const Assembly a = assemble_bin(c.source);
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
         EXPECT_EQ(a.console, std::string(kBanner) + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
@@ -216,18 +157,18 @@ TEST(DisplacementPasses, ShrinkingRepeatsUntilNothingChanges) {
 
 TEST(DisplacementPasses, FieldTakesTheShortestFormForItsDistance) {
     const LabelCase cases[] = {
-        {"backward over 10 bytes", "L: " + lines_of("NOP", 10) + "BR L\n", join({bytes_of("A2", 10), "EA 76"}), 1,
+        {"backward over 10 bytes", "L: " + lines_of("NOP", 10) + "BR L\n", join({repeat_bytes("A2", 10), "EA 76"}), 1,
          0, 1, {1}, 11},
-        {"backward over 100 bytes", "L: " + lines_of("NOP", 100) + "BR L\n", join({bytes_of("A2", 100), "EA BF 9C"}),
+        {"backward over 100 bytes", "L: " + lines_of("NOP", 100) + "BR L\n", join({repeat_bytes("A2", 100), "EA BF 9C"}),
          1, 0, 1, {1}, 101},
         {"backward over 10000 bytes", "L: " + lines_of("NOP", 10000) + "BR L\n",
-         join({bytes_of("A2", 10000), "EA FF FF D8 F0"}), 1, 0, 1, {}, 10001},
-        {"forward over 10 bytes", "BR L\n" + lines_of("NOP", 10) + "L: NOP\n", join({"EA 0C", bytes_of("A2", 11)}), 1,
+         join({repeat_bytes("A2", 10000), "EA FF FF D8 F0"}), 1, 0, 1, {}, 10001},
+        {"forward over 10 bytes", "BR L\n" + lines_of("NOP", 10) + "L: NOP\n", join({"EA 0C", repeat_bytes("A2", 11)}), 1,
          0, 1, {1}, 12},
         {"forward over 100 bytes", "BR L\n" + lines_of("NOP", 100) + "L: NOP\n",
-         join({"EA 80 67", bytes_of("A2", 101)}), 1, 0, 1, {1}, 102},
+         join({"EA 80 67", repeat_bytes("A2", 101)}), 1, 0, 1, {1}, 102},
         {"forward over 10000 bytes", "BR L\n" + lines_of("NOP", 10000) + "L: NOP\n",
-         join({"EA C0 00 27 15", bytes_of("A2", 10001)}), 1, 0, 1, {}, 10002},
+         join({"EA C0 00 27 15", repeat_bytes("A2", 10001)}), 1, 0, 1, {}, 10002},
         {"branch to itself", "L: BEQ L\n", "0A 00", 1, 0, 1, {1}, 1},
         {"long suffix backward", "L: NOP\nBR L:D\n", "A2 EA FF FF FF FF", 1, 0, 1, {}, 2},
         {"long suffix forward", "BSR L:d\nL: NOP\n", "02 C0 00 00 05 A2", 1, 0, 1, {}, 2},
@@ -264,7 +205,7 @@ TEST(DisplacementPasses, TwoLabelOperandsInOneInstruction) {
     const LabelCase cases[] = {
         {"both one byte", "MOVD L1,L2\nL1: NOP\nL2: NOP\n", "D7 DE 04 05 A2 A2", 2, 0, 2, {2}, 3},
         {"two bytes then one", "MOVD L2,L1\nL1: " + lines_of("NOP", 100) + "L2: NOP\n",
-         join({"D7 DE 80 69 05", bytes_of("A2", 101)}), 2, 0, 2, {2}, 102},
+         join({"D7 DE 80 69 05", repeat_bytes("A2", 101)}), 2, 0, 2, {2}, 102},
         {"one byte then long", "MOVD L1,L2:D\nL1: NOP\nL2: NOP\n", "D7 DE 07 C0 00 00 08 A2 A2", 2, 0, 2, {1}, 3},
     };
     for (const LabelCase& c : cases) expect_case(c);
@@ -326,7 +267,7 @@ TEST(Alignment, ValueMustBeAPositiveNumber) {
         {".ALIGN -4\nNOP\n", "Error in line 2 : *4* Constant out of range (prog.s)"},
     };
     for (const Case& c : cases) {
-        const Assembly a = assemble(c.source);
+        const Assembly a = assemble_bin(c.source);
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
         EXPECT_EQ(a.console, std::string(kBanner) + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
@@ -345,26 +286,26 @@ TEST(Alignment, FieldAcrossTheFillGrows) {
     const GrowCase cases[] = {
         // pass 1: distance 62 (one byte); pass 2: 68 (two bytes)
         {"branch", "BEQ A1\nA1: BEQ A2\nA2: BEQ T\n" + lines_of("NOP", 50) + ".ALIGN 72\nT: NOP\n",
-         join({"0A 02 0A 02 0A 80 44", bytes_of("A2", 50), bytes_of("FF", 15), "A2"})},
+         join({"0A 02 0A 02 0A 80 44", repeat_bytes("A2", 50), repeat_bytes("FF", 15), "A2"})},
         // the byte behind the field moves up with it
         {"field with bytes behind it", "BEQ A1\nA1: BEQ A2\nA2: MOVD T,4(R1)\n" + lines_of("NOP", 50) +
                                            ".ALIGN 72\nT: NOP\n",
-         join({"0A 02 0A 02 57 DA 80 44 04", bytes_of("A2", 50), bytes_of("FF", 13), "A2"})},
+         join({"0A 02 0A 02 57 DA 80 44 04", repeat_bytes("A2", 50), repeat_bytes("FF", 13), "A2"})},
         // the second field of the record moves up behind the grown first one
         {"two fields in the record", "BEQ A1\nA1: BEQ A2\nA2: MOVD T,A2\n" + lines_of("NOP", 50) +
                                          ".ALIGN 72\nT: NOP\n",
-         join({"0A 02 0A 02 D7 DE 80 44 00", bytes_of("A2", 50), bytes_of("FF", 13), "A2"})},
+         join({"0A 02 0A 02 D7 DE 80 44 00", repeat_bytes("A2", 50), repeat_bytes("FF", 13), "A2"})},
         // pass 1: distance 8190 (two bytes); pass 2: 8196 (four bytes)
         {"two bytes to four", "BEQ A1\nA1: BEQ A2\nA2: BEQ T\nNOP\n.ALIGN 8200\nT: NOP\n",
-         join({"0A 02 0A 02 0A C0 00 20 04 A2", bytes_of("FF", 8190), "A2"})},
+         join({"0A 02 0A 02 0A C0 00 20 04 A2", repeat_bytes("FF", 8190), "A2"})},
         // both fields grow in the same pass; then the second one's distance is
         // 63 again, but it keeps its two bytes
         {"no shortening after growth", "BEQ A1\nA1: BEQ A2\nA2: BEQ T\nBEQ T\n" + lines_of("NOP", 40) +
                                            ".ALIGN 70\nT: NOP\n",
-         join({"0A 02 0A 02 0A 80 42 0A 80 3F", bytes_of("A2", 40), bytes_of("FF", 20), "A2"})},
+         join({"0A 02 0A 02 0A 80 42 0A 80 3F", repeat_bytes("A2", 40), repeat_bytes("FF", 20), "A2"})},
     };
     for (const GrowCase& c : cases) {
-        const Assembly a = assemble(c.source);
+        const Assembly a = assemble_bin(c.source);
         EXPECT_EQ(a.status, 0) << c.what << "\n" << a.console;
         EXPECT_EQ(a.image, c.bytes) << c.what;
         EXPECT_EQ(a.console.find("Optimization error"), std::string::npos) << c.what << "\n" << a.console;

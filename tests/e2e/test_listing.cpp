@@ -15,19 +15,10 @@
 namespace velmot::e2e {
 namespace {
 
-const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
-const std::string kProgress = "       lines processed.";
-const std::string kSorry = "Sorry, but there was a bug ...\n";
 const std::string P10(10, ' ');  // text lines without code
 const std::string P28(28, ' ');  // text lines with code
 
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
-
-std::string col6(long n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%6ld", n);
-    return buf;
-}
 
 // Address column: eight hex digits and two blanks.
 std::string adr(unsigned a) {

@@ -13,40 +13,6 @@
 namespace velmot::e2e {
 namespace {
 
-struct Assembly {
-    int status = -1;
-    std::string console;
-    bool has_image = false;
-    std::string image;  // "8F 09 ..."
-};
-
-std::string hex_bytes(const std::string& raw) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : raw) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        if (!out.empty()) out.push_back(' ');
-        out.append(buf);
-    }
-    return out;
-}
-
-Assembly run_in(const Workspace& ws) {
-    const Result r = ws.run({"prog.s", "-bin", "-0"});
-    Assembly a;
-    a.status = r.status;
-    a.console = r.console;
-    a.has_image = ws.exists("code.bin");
-    if (a.has_image) a.image = hex_bytes(ws.read("code.bin"));
-    return a;
-}
-
-Assembly assemble(const std::string& source) {
-    Workspace ws;
-    ws.write("prog.s", source);
-    return run_in(ws);
-}
-
 // The summary line for an image of `bytes` (hexadecimal pairs) and `opcodes`
 // instruction statements.
 std::string summary_line(const std::string& bytes, int opcodes) {
@@ -61,7 +27,7 @@ struct OptCase {
 };
 
 void expect_image(const std::string& source, const OptCase& c) {
-    const Assembly a = assemble(source + "\n");
+    const Assembly a = assemble_bin(source + "\n");
     EXPECT_EQ(a.status, 0) << source << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << source << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << source;
@@ -182,7 +148,7 @@ TEST(Peephole, PairsThatAreNotMerged) {
 TEST(Peephole, MergedRoutineKeepsItsBranchAndDataDistances) {
     Workspace ws;
     ws.copy_fixture("opt_routine.s", "prog.s");
-    const Assembly a = run_in(ws);
+    const Assembly a = assemble_in(ws);
     const char* const bytes =
         "43 C0 08 "      // ADDD 8(FP),R1
         "8F 1F "         // LOOP: ADDQD -1,R3

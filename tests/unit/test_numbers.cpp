@@ -227,14 +227,20 @@ void run_float(std::string_view token, int imme) {
     GET_FLOAT();
 }
 
+// Converts the token in a fresh run state; returns what went to the console.
+std::string float_console(std::string_view token, int imme) {
+    load_source("");
+    std::ostringstream console;
+    SET_CONSOLE(&console);
+    run_float(token, imme);
+    SET_CONSOLE(nullptr);
+    return console.str();
+}
+
 TEST(Numbers, FloatingPointConstants) {
     for (const FloatCase& tc : kFloatCases) {
         SCOPED_TRACE(std::string(tc.token) + " IMME " + std::to_string(tc.imme));
-        load_source("");
-        std::ostringstream console;
-        SET_CONSOLE(&console);
-        run_float(tc.token, tc.imme);
-        SET_CONSOLE(nullptr);
+        const std::string console = float_console(tc.token, tc.imme);
         EXPECT_EQ(G.KONSTANTE, tc.number);
         if (tc.number) {
             EXPECT_EQ(static_cast<uint32_t>(G.ZAHL), tc.low);
@@ -242,8 +248,8 @@ TEST(Numbers, FloatingPointConstants) {
                 EXPECT_EQ(static_cast<uint32_t>(G.DISP2_S), tc.high);
             }
         }
-        EXPECT_FALSE(G.ERROR) << console.str();
-        EXPECT_EQ(console.str(), "");
+        EXPECT_FALSE(G.ERROR) << console;
+        EXPECT_EQ(console, "");
     }
 }
 
@@ -267,14 +273,9 @@ TEST(Numbers, FloatErrors) {
     };
     for (const FloatErrorCase& tc : cases) {
         SCOPED_TRACE(std::string(tc.token) + " IMME " + std::to_string(tc.imme));
-        load_source("");
-        std::ostringstream console;
-        SET_CONSOLE(&console);
-        run_float(tc.token, tc.imme);
-        SET_CONSOLE(nullptr);
+        const std::string console = float_console(tc.token, tc.imme);
         EXPECT_TRUE(G.ERROR);
-        EXPECT_NE(console.str().find(std::string(tc.message) + " (prog.s)\n"), std::string::npos)
-            << console.str();
+        EXPECT_NE(console.find(std::string(tc.message) + " (prog.s)\n"), std::string::npos) << console;
     }
 }
 

@@ -87,6 +87,62 @@ std::string fixture_text(const std::string& name) {
     return s.str();
 }
 
+const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
+const std::string kProgress = "       lines processed.";
+const std::string kSorry = "Sorry, but there was a bug ...\n";
+
+std::string hex_bytes(const std::string& raw) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : raw) {
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        if (!out.empty()) out.push_back(' ');
+        out.append(buf);
+    }
+    return out;
+}
+
+std::string col6(long n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%6ld", n);
+    return buf;
+}
+
+std::string join(std::initializer_list<std::string> parts) {
+    std::string s;
+    for (const std::string& p : parts) {
+        if (p.empty()) continue;
+        if (!s.empty()) s.push_back(' ');
+        s.append(p);
+    }
+    return s;
+}
+
+std::string repeat_bytes(const std::string& byte, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        if (!s.empty()) s.push_back(' ');
+        s.append(byte);
+    }
+    return s;
+}
+
+Assembly assemble_in(const Workspace& ws, const std::vector<std::string>& args) {
+    const Result r = ws.run(args);
+    Assembly a;
+    a.status = r.status;
+    a.console = r.console;
+    a.has_image = ws.exists("code.bin");
+    if (a.has_image) a.image = hex_bytes(ws.read("code.bin"));
+    return a;
+}
+
+Assembly assemble_bin(const std::string& source) {
+    Workspace ws;
+    ws.write("prog.s", source);
+    return assemble_in(ws);
+}
+
 std::string zero_words(int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += "00000000\r\n";

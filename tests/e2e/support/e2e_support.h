@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,33 @@ private:
 };
 
 std::string fixture_text(const std::string& name);
+
+// Console texts every run shares.
+extern const std::string kBanner;    // the banner line
+extern const std::string kProgress;  // the progress line before its first count
+extern const std::string kSorry;     // the last line of a failed run
+
+// Bytes as "8F 0A ...", upper-case hexadecimal pairs.
+std::string hex_bytes(const std::string& raw);
+// n right-aligned in six columns.
+std::string col6(long n);
+// The non-empty parts joined by single blanks.
+std::string join(std::initializer_list<std::string> parts);
+// n copies of a hexadecimal byte joined by blanks: "FF FF ...".
+std::string repeat_bytes(const std::string& byte, int n);
+
+// A run that writes a binary image.
+struct Assembly {
+    int status = -1;
+    std::string console;
+    bool has_image = false;
+    std::string image;  // code.bin as hex_bytes
+};
+// Runs velmot in the workspace with the arguments and reads code.bin.
+Assembly assemble_in(const Workspace& ws, const std::vector<std::string>& args = {"prog.s", "-bin", "-0"});
+// Writes the source as prog.s and assembles it into code.bin of exactly its
+// own size (-bin -0).
+Assembly assemble_bin(const std::string& source);
 
 // n lines of "00000000" each ended by CR LF.
 std::string zero_words(int n);
