@@ -1,6 +1,5 @@
 #include "driver/diagnostics.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -57,7 +56,7 @@ void IO_ERROR(const std::string& action, const std::string& file, int err) {
     out << "Error : cannot " << action << " file \"" << file << "\" : " << std::strerror(err)
         << " (error " << err << ")\n";
     out.flush();
-    std::exit(err > 0 && err < 256 ? err : 1);
+    throw RunStop{err > 0 && err < 256 ? err : 1};
 }
 
 }  // namespace velmot

@@ -1,12 +1,14 @@
 #include "driver/driver.h"
 
 #include <iomanip>
+#include <new>
 #include <ostream>
 
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
 #include "listing/listing.h"
 #include "output/image_writers.h"
+#include "output/output_files.h"
 #include "reader/include_files.h"
 #include "state/state.h"
 #include "statements/data_directives.h"
@@ -35,7 +37,7 @@ void scan_options(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a.empty()) break;
         if (a[0] != '-') {
-            G.MIF_FILE.assign(a);
+            G.MIF_FILE = a;
             continue;
         }
         if (a == "-list") G.LIST_FILE = true;
@@ -51,7 +53,7 @@ void scan_options(const std::vector<std::string>& args) {
     G.ROM_SIZE *= 1024;
     if (G.MIF_FILE.empty()) {
         static const char* const DEFAULT_NAME[4] = {"bootcode.mif", "boot_rom.txt", "code.bin", "image.hex"};
-        G.MIF_FILE.assign(DEFAULT_NAME[G.OUTFORM]);
+        G.MIF_FILE = DEFAULT_NAME[G.OUTFORM];
     }
 }
 
@@ -64,52 +66,67 @@ void closing_phase(std::ostream& out) {
     EVAL_CALCULATIONS();
 }
 
-void write_files(std::ostream& out) {
+// The image, the listing and the summary; false when an output name is
+// refused before anything is written.
+bool write_files(std::ostream& out) {
+    if (!CHECK_OUTPUT_NAMES()) return false;
     switch (G.OUTFORM) {
         case 2: WR_BIN(); break;
         case 3: WR_IHEX(); break;
         default: WR_FILES(); break;
     }
     if (G.LIST_FILE) WR_LIST();
+    COMMIT_OUTPUTS();
     out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
         << " consts.\n";
+    return true;
 }
 
-}  // namespace
-
-int RUN(const std::vector<std::string>& args) {
-    RESET_RUN_STATE();
+int run_assembly(const std::vector<std::string>& args) {
     std::ostream& out = CONSOLE();
     out << " NS32K Assembler V1.2 27.5.2016 QX\n";
     const std::string first = args.empty() ? std::string() : args[0];
     if (first.empty()) {
         write_usage(out);
-        out.flush();
         return 1;
     }
     G.FIRST_ARG = first;
     G.MAIN_NAME.assign(first);
     G.FILE_NAME = G.MAIN_NAME;
-    if (!G.INFI.open(G.MAIN_NAME.str())) {
+    if (!G.INFI.open(G.FIRST_ARG)) {
         out << "%-I- Anything wrong with input-file !: " << first << '\n';
         out << "Sorry, but there was a bug ...\n";
-        out.flush();
         return 1;
     }
+    G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
     scan_options(args);
     out << "       lines processed." << std::flush;
 
     STATEMENT_LOOP();
     CLOSE_SOURCES();
     if (!G.ERROR) closing_phase(out);
-    if (!G.ERROR) {
-        write_files(out);
-        out.flush();
-        return 0;
-    }
+    if (!G.ERROR && write_files(out)) return 0;
     out << "Sorry, but there was a bug ...\n";
-    out.flush();
     return 1;
+}
+
+}  // namespace
+
+int RUN(const std::vector<std::string>& args) {
+    RESET_RUN_STATE();
+    int status = 1;
+    try {
+        status = run_assembly(args);
+    } catch (const RunStop& stop) {
+        status = stop.status;
+    } catch (const std::bad_alloc&) {
+        CONSOLE() << "\nError : out of memory\n";
+        status = 1;
+    }
+    DISCARD_OUTPUTS();
+    CLOSE_SOURCES();
+    CONSOLE().flush();
+    return status;
 }
 
 }  // namespace velmot

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "output/image_writers.h"
+#include "output/output_files.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -59,7 +59,7 @@ void WR_LIST() {
             if (p != to) out += prefix;
         }
     }
-    WRITE_WHOLE_FILE(G.FIRST_ARG + ".LST", out);
+    WRITE_OUTPUT_FILE(G.FIRST_ARG + ".LST", out);
     CONSOLE() << G.LIST_COU << " bytes source text\n";
 }
 

@@ -1,10 +1,8 @@
 #include "output/image_writers.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <ostream>
 
-#include "driver/diagnostics.h"
+#include "output/output_files.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -39,18 +37,6 @@ void append_hex_byte(std::string& out, uint8_t b) {
 }
 
 }  // namespace
-
-void WRITE_WHOLE_FILE(const std::string& name, const std::string& content) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) IO_ERROR("create", name, errno);
-    const std::size_t written = std::fwrite(content.data(), 1, content.size(), f);
-    int err = written == content.size() ? 0 : (errno ? errno : EIO);
-    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
-    if (err != 0) {
-        std::remove(name.c_str());
-        IO_ERROR("write", name, err);
-    }
-}
 
 void WR_FILES() {
     const bool mif = G.OUTFORM == 0;
@@ -88,7 +74,7 @@ void WR_FILES() {
     const int32_t words = k;
     while (k < depth) write_word(0);
     if (mif) out += "END;\r\n";
-    WRITE_WHOLE_FILE(G.MIF_FILE.str(), out);
+    WRITE_OUTPUT_FILE(G.MIF_FILE, out);
     if (words > depth) CONSOLE() << ROM_ERROR << '\n';
 }
 
@@ -98,7 +84,7 @@ void WR_BIN() {
     const int32_t end = G.INST_ADR[G.INSTRUC + 1];
     const bool too_large = end > G.ROM_SIZE;
     if (!too_large) out.append(static_cast<std::size_t>(G.ROM_SIZE - end), static_cast<char>(0xFF));
-    WRITE_WHOLE_FILE(G.MIF_FILE.str(), out);
+    WRITE_OUTPUT_FILE(G.MIF_FILE, out);
     if (too_large) CONSOLE() << ROM_ERROR << '\n';
 }
 
@@ -146,7 +132,7 @@ void WR_IHEX() {
     if (G.ROM_SIZE > 0)
         while (k < static_cast<uint32_t>(G.ROM_SIZE)) iausgabe(0xFF);
     out += ":00000001FF\r\n";
-    WRITE_WHOLE_FILE(G.MIF_FILE.str(), out);
+    WRITE_OUTPUT_FILE(G.MIF_FILE, out);
     if (G.ROM_SIZE > 0 && k > static_cast<uint32_t>(G.ROM_SIZE)) CONSOLE() << ROM_ERROR << '\n';
 }
 

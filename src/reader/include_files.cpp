@@ -15,6 +15,7 @@ void DO_INCLUDE() {
         return;
     }
     GETST();
+    if (G.ERROR) return;  // the operand itself was faulty: nothing is opened
     std::string_view tok = G.ST.view();
     std::string name;
     if (tok.size() > 2) name = std::string(tok.substr(1, tok.size() - 2));
@@ -25,6 +26,7 @@ void DO_INCLUDE() {
         G.FILE_NAME = G.MAIN_NAME;
         return;
     }
+    G.INPUT_FILES.push_back({G.FILE_NAME.str(), G.INFI2.dev(), G.INFI2.ino()});
     G.INC_FILE = true;
     CHANGE_FILE(G.INFI, G.INFI2);
     G.C_OLD = G.C;

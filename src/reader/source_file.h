@@ -8,9 +8,13 @@ namespace velmot {
 
 constexpr char CTRL_Z = 26;
 
+// The largest source or include file read; a larger one is refused.
+constexpr long long MAX_SOURCE_BYTES = 16LL * 1024 * 1024;
+
 class SourceFile {
 public:
-    // Reads the whole file; false when it cannot be opened or read.
+    // Reads the whole file; false when it cannot be opened or read, is not a
+    // regular file or is larger than MAX_SOURCE_BYTES.
     bool open(const std::string& name);
     // Makes the given text the file's content (used by tests and by open).
     void assign(std::string text);
@@ -30,10 +34,19 @@ public:
     // Skips the rest of the line and its line end.
     void skip_line();
 
+    // Number of characters read so far: the position of the next one.
+    std::size_t pos() const { return pos_; }
+    // The file's text as read (lone line feeds given their carriage return).
+    const std::string& text() const { return data_; }
+    // Identity of the opened file on disk (0 for a text given by assign).
+    unsigned long long dev() const { return dev_; }
+    unsigned long long ino() const { return ino_; }
+
 private:
     std::string data_;
     std::size_t pos_ = 0;
     bool open_ = false;
+    unsigned long long dev_ = 0, ino_ = 0;
 };
 
 // Exchanges two open files with their read positions.

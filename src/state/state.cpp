@@ -1,6 +1,5 @@
 #include "state/state.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <new>
 
@@ -26,7 +25,7 @@ void RANGE_ERROR(const char* table, long index, long low, long high) {
     out << "\nRange check error : index " << index << " outside table " << table << " ("
         << low << ".." << high << ", capacity " << (high - low + 1) << ")\n";
     out.flush();
-    std::exit(201);
+    throw RunStop{201};
 }
 
 RunState::RunState() {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reader/source_file.h"
 
@@ -33,6 +34,13 @@ constexpr int LINEDELTA = 1000;    // progress count step
 // All console output of the program goes through this stream.
 std::ostream& CONSOLE();
 void SET_CONSOLE(std::ostream* stream);  // nullptr: standard output
+
+// ------------------------------------------------------------- early stop
+// Ends a run before its end: thrown by the range check and by failed file
+// operations, caught by RUN, which returns the status as the exit status.
+struct RunStop {
+    int status;
+};
 
 // -------------------------------------------------------------- range check
 // Stops the run at once with exit status 201 and a console message naming
@@ -128,6 +136,20 @@ struct Operand {
     int32_t DISP2 = 0;
 };
 
+// A source file read by the run: its name and its identity on disk.
+struct InputFile {
+    std::string name;
+    unsigned long long dev = 0, ino = 0;
+};
+
+// An output file written to a temporary beside its target and renamed over
+// it when every output of the run is complete.
+struct PendingOutput {
+    std::string name;    // as given, for messages
+    std::string temp;    // the temporary file
+    std::string target;  // the file it replaces (symbolic links resolved)
+};
+
 // -------------------------------------------------------------- run state
 struct RunState {
     RunState();
@@ -136,13 +158,15 @@ struct RunState {
 
     // Driver: run settings and the error flag.
     int32_t OUTFORM = 1;
-    LongText MIF_FILE;
+    std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;
     bool LIST_FILE = false;
     bool LIST_CODE = false;
     LongText FILE_NAME;          // name shown in error messages
     LongText MAIN_NAME;          // first argument, its first 80 characters
-    std::string FIRST_ARG;       // first argument in full
+    std::string FIRST_ARG;       // first argument in full: opens the source
+    std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
+    std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
     bool ERROR = false;
 
     // Token reader.

@@ -132,14 +132,21 @@ TEST(DriverCommandLine, UnreadableSourceIsNamedInFull) {
     }
 }
 
-TEST(DriverCommandLine, SourceNameIsCutToEightyCharacters) {
+// A long source name opens the file of that whole name, not the file named
+// by its first 80 characters; only the name shown in error lines is cut.
+TEST(DriverCommandLine, LongSourceNameIsUsedWhole) {
     Workspace ws;
     const std::string name(80, 'a');
     ws.write(name, crlf({"NOP"}));
+    ws.write(name + "bbbbbbbbbb", crlf({"RETT 0"}));
     const Result r = ws.run({name + "bbbbbbbbbb"});
-    EXPECT_EQ(r.console, ok_console({1, 0, 0, 1, 1, 0}));
+    EXPECT_EQ(r.console, ok_console({1, 0, 0, 2, 1, 0}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"000000A2"}));
+    EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"00000042"}));
+
+    ws.write(name + "cccccccccc", crlf({"FOO"}));
+    const Result e = ws.run({name + "cccccccccc"});
+    EXPECT_EQ(e.console, error_console("Error in line 2 : *" + key("FOO") + "* Syntax Error (" + name + ")"));
 }
 
 // ---------------------------------------------------------------------------

@@ -285,7 +285,7 @@ TEST(LabelTable, Bit7IsIgnoredInTheSearch) {
     EXPECT_EQ(G.LABEL_ADR[G.POINTER[G.LAB_IN]], 4);
 }
 
-TEST(LabelTableDeathTest, FullTableThenOneMoreStopsTheRun) {
+TEST(LabelTable, FullTableThenOneMoreStopsTheRun) {
     load_source("");
     std::vector<std::string> names;
     for (int i = 1; i <= LAB_MAX; ++i) {
@@ -300,12 +300,9 @@ TEST(LabelTableDeathTest, FullTableThenOneMoreStopsTheRun) {
     expect_all_found(names);
     EXPECT_FALSE(find(numbered(4096)));
 
-    EXPECT_EXIT(
-        {
-            SET_CONSOLE(&std::cerr);
-            define(numbered(4096));
-        },
-        ::testing::ExitedWithCode(201), "POINTER.*409[56]");
+    std::string console;
+    EXPECT_EQ(run_until_stop([] { define(numbered(4096)); }, console), 201);
+    EXPECT_EQ(console, "\nRange check error : index 4096 outside table POINTER (0..4095, capacity 4096)\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -459,25 +460,21 @@ TEST(OpcodeTable, PowersOfTwo) {
     EXPECT_EQ(INC_VALUE(30), 1073741824);
 }
 
-TEST(OpcodeTableDeathTest, IndexBeyondTheTablesStopsTheRun) {
-    EXPECT_EXIT(
-        {
-            SET_CONSOLE(&std::cerr);
-            INC_VALUE(31);
-        },
-        ::testing::ExitedWithCode(201), "INC_VALUE.*31");
-    EXPECT_EXIT(
-        {
-            SET_CONSOLE(&std::cerr);
-            OPCODE_ROW(OP_ZAHL + 1);
-        },
-        ::testing::ExitedWithCode(201), "OPCODE.*353");
-    EXPECT_EXIT(
-        {
-            SET_CONSOLE(&std::cerr);
-            OPCODE_ROW(0);
-        },
-        ::testing::ExitedWithCode(201), "OPCODE.*353");
+TEST(OpcodeTable, IndexBeyondTheTablesStopsTheRun) {
+    struct Case {
+        std::function<void()> access;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { INC_VALUE(31); }, "index 31 outside table INC_VALUE (0..30, capacity 31)"},
+        {[] { OPCODE_ROW(OP_ZAHL + 1); }, "index 354 outside table OPCODE (1..353, capacity 353)"},
+        {[] { OPCODE_ROW(0); }, "index 0 outside table OPCODE (1..353, capacity 353)"},
+    };
+    for (const Case& c : cases) {
+        std::string console;
+        EXPECT_EQ(run_until_stop(c.access, console), 201) << c.message;
+        EXPECT_EQ(console, std::string("\nRange check error : ") + c.message + "\n");
+    }
 }
 
 }  // namespace

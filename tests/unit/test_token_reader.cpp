@@ -293,17 +293,17 @@ TEST(TokenReader, UnclosedItemAtEndOfFileIsASyntaxError) {
     }
 }
 
-TEST(TokenReaderDeathTest, ListingBufferOverflowStopsTheRun) {
+TEST(TokenReader, ListingBufferOverflowStopsTheRun) {
     std::string text;
     while (text.size() <= static_cast<std::size_t>(MAX_LIST)) text += "NOP\r\n";
-    EXPECT_EXIT(
-        {
-            load_source(text);
-            G.LIST_FILE = true;
-            SET_CONSOLE(&std::cerr);
-            read_tokens(1000000);
-        },
-        ::testing::ExitedWithCode(201), "LIST_MEM.*1000000");
+    load_source(text);
+    G.LIST_FILE = true;
+    std::string console;
+    EXPECT_EQ(run_until_stop([] { read_tokens(1000000); }, console), 201);
+    const std::string message =
+        "\nRange check error : index 1000001 outside table LIST_MEM (1..1000000, capacity 1000000)\n";
+    ASSERT_GE(console.size(), message.size());
+    EXPECT_EQ(console.substr(console.size() - message.size()), message);
 }
 
 }  // namespace

@@ -47,6 +47,20 @@ RunResult assemble(const ScratchDir& dir, const std::string& source,
     return r;
 }
 
+int run_until_stop(const std::function<void()>& f, std::string& console) {
+    std::ostringstream out;
+    SET_CONSOLE(&out);
+    int status = -1;
+    try {
+        f();
+    } catch (const RunStop& stop) {
+        status = stop.status;
+    }
+    SET_CONSOLE(nullptr);
+    console = out.str();
+    return status;
+}
+
 void load_source(const std::string& text) {
     RESET_RUN_STATE();
     G.INFI.assign(text);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,6 +37,10 @@ struct RunResult {
 // with the given further arguments (output names are relative to the directory).
 RunResult assemble(const ScratchDir& dir, const std::string& source,
                    const std::vector<std::string>& options = {});
+
+// Runs f, which must stop the run early; returns the exit status it stops
+// with (-1 when it does not stop) and leaves the console text in console.
+int run_until_stop(const std::function<void()>& f, std::string& console);
 
 // Loads a source text as the current input with the reader's initial state.
 void load_source(const std::string& text);

@@ -1,0 +1,173 @@
+#include "output/output_files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+// The file a name denotes once every symbolic link on it is followed.
+std::string follow_links(const std::string& name) {
+    std::string path = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return path;
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        if (!link.empty() && link[0] != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+        }
+        path = link;
+    }
+    return path;
+}
+
+// The absolute path of a name with the links of its folders resolved, for
+// names that may not exist yet.
+std::string resolved_path(const std::string& name) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+    return ec ? name : p.string();
+}
+
+mode_t creation_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes all of content to fd; 0 or the system's error number.
+int write_all(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno ? errno : EIO;
+        }
+        if (n == 0) return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// What identifies a file for the collision test: the device and inode of
+// an existing file, else its resolved path.
+struct FileKey {
+    bool exists = false;
+    unsigned long long dev = 0, ino = 0;
+    std::string path;
+    bool same(const FileKey& o) const {
+        if (exists && o.exists) return dev == o.dev && ino == o.ino;
+        return !exists && !o.exists && path == o.path;
+    }
+};
+
+FileKey key_of(const std::string& name) {
+    FileKey k;
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0) {
+        k.exists = true;
+        k.dev = static_cast<unsigned long long>(st.st_dev);
+        k.ino = static_cast<unsigned long long>(st.st_ino);
+    } else {
+        k.path = resolved_path(follow_links(name));
+    }
+    return k;
+}
+
+}  // namespace
+
+bool CHECK_OUTPUT_NAMES() {
+    struct Output {
+        const std::string name;
+        FileKey key;
+    };
+    std::vector<Output> outputs;
+    outputs.push_back({G.MIF_FILE, key_of(G.MIF_FILE)});
+    if (G.LIST_FILE) {
+        const std::string listing = G.FIRST_ARG + ".LST";
+        outputs.push_back({listing, key_of(listing)});
+    }
+    std::ostream& out = CONSOLE();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const Output& o = outputs[i];
+        for (std::size_t n = 0; n < G.INPUT_FILES.size(); ++n) {
+            const InputFile& in = G.INPUT_FILES[n];
+            const bool same = o.key.exists ? o.key.dev == in.dev && o.key.ino == in.ino
+                                           : o.key.path == resolved_path(in.name);
+            if (same) {
+                out << "Error : output file \"" << o.name << "\" is the " << (n == 0 ? "source" : "include")
+                    << " file \"" << in.name << "\"\n";
+                return false;
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (o.key.same(outputs[j].key)) {
+                out << "Error : output file \"" << o.name << "\" is also the output file \""
+                    << outputs[j].name << "\"\n";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void WRITE_OUTPUT_FILE(const std::string& name, const std::string& content) {
+    const std::string target = follow_links(name);
+    struct stat st;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name, EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a FIFO is written as it is; it is never replaced or removed.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) IO_ERROR("create", name, errno);
+        int err = write_all(fd, content);
+        if (::close(fd) != 0 && err == 0) err = errno;
+        if (err != 0) IO_ERROR("write", name, err);
+        return;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = dir + "." + base + ".velmot-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) IO_ERROR("create", name, errno);
+    G.PENDING_OUTPUTS.push_back({name, temp, target});
+    const mode_t mode = exists ? (st.st_mode & 07777) : creation_mode();
+    int err = ::fchmod(fd, mode) != 0 ? errno : 0;
+    if (exists && err == 0) (void)!::fchown(fd, st.st_uid, st.st_gid);  // succeeds for root only
+    if (err == 0) err = write_all(fd, content);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) IO_ERROR("write", name, err);
+}
+
+void COMMIT_OUTPUTS() {
+    while (!G.PENDING_OUTPUTS.empty()) {
+        const PendingOutput p = G.PENDING_OUTPUTS.front();
+        if (::rename(p.temp.c_str(), p.target.c_str()) != 0) IO_ERROR("write", p.name, errno);
+        G.PENDING_OUTPUTS.erase(G.PENDING_OUTPUTS.begin());
+    }
+}
+
+void DISCARD_OUTPUTS() {
+    for (const PendingOutput& p : G.PENDING_OUTPUTS) ::unlink(p.temp.c_str());
+    G.PENDING_OUTPUTS.clear();
+}
+
+}  // namespace velmot
