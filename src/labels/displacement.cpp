@@ -10,16 +10,30 @@ namespace velmot {
 
 namespace {
 
+// Record i + 1 begins where record i ends.
+inline void follow_record(int32_t i) {
+    const int64_t end = int64_t{G.INST_ADR[i]} + G.INST_LENG[i];
+    if (end > MAX_BYTE + 1) [[unlikely]]
+        RANGE_ERROR("MEM_AR", static_cast<long>(end), 0, MAX_BYTE);
+    G.INST_ADR[i + 1] = static_cast<int32_t>(end);
+}
+
 void compute_addresses() {
     G.INST_ADR[1] = 0;
-    for (int32_t i = 1; i <= G.ALIGN_IN[1] - 1; ++i) G.INST_ADR[i + 1] = G.INST_ADR[i] + G.INST_LENG[i];
+    for (int32_t i = 1; i <= G.ALIGN_IN[1] - 1; ++i) follow_record(i);
     for (int32_t j = 1; j <= G.ALIGNS; ++j) {
         const int32_t r = G.ALIGN_IN[j];
-        const int32_t a = G.ALIGN_AR[j];
-        const int32_t l = G.INST_ADR[r];
-        const int32_t k = a > 0 ? l % a : 0;
-        if (k > 0) G.INST_ADR[r] = l + a - k;
-        for (int32_t i = r; i <= G.ALIGN_IN[j + 1] - 1; ++i) G.INST_ADR[i + 1] = G.INST_ADR[i] + G.INST_LENG[i];
+        const int64_t a = G.ALIGN_AR[j];
+        const int64_t l = G.INST_ADR[r];
+        const int64_t k = a > 0 ? l % a : 0;
+        if (k > 0) {
+            // An alignment that would place a record beyond the code image
+            // is a full code image.
+            const int64_t aligned = l + a - k;
+            if (aligned > MAX_BYTE + 1) RANGE_ERROR("MEM_AR", static_cast<long>(aligned), 0, MAX_BYTE);
+            G.INST_ADR[r] = static_cast<int32_t>(aligned);
+        }
+        for (int32_t i = r; i <= G.ALIGN_IN[j + 1] - 1; ++i) follow_record(i);
     }
 }
 

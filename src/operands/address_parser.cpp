@@ -26,6 +26,9 @@ void parse_operand(Descriptor d, bool source) {
     d.MODUS = -1;
     d.INDEX = -1;
     d.PC_NUM = false;
+    // An operand written in parentheses, (R0): the token reader drops the
+    // opening one, and the closing one must follow the token.
+    const bool parenthesized = G.C == '(';
     GETST();
     if (G.C == '(') {
         if (G.ST == "EXT") {
@@ -98,6 +101,7 @@ void parse_operand(Descriptor d, bool source) {
             GET_C();
         }
     } else {
+        if (parenthesized != (G.C == ')')) SHOW_ERROR(SYNTAX);  // unbalanced parenthesis
         if (G.ST == "TOS") {
             d.MODUS = 23;
         } else if (G.ST.size() == 2 && (G.ST.at(0) == G.CPU_FPU || (G.ST.at(0) == 'R' && G.C == '[')) &&
@@ -143,7 +147,7 @@ void parse_operand(Descriptor d, bool source) {
         const char scale = G.ST.at(4);
         if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
             (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
-            if (source && d.MODUS == 20) SHOW_ERROR(17);
+            if (d.MODUS == 20) SHOW_ERROR(17);  // an immediate cannot be indexed
             d.MODUS_IN = d.MODUS;
             d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
             d.MODUS = scale == 'B' ? 28 : scale == 'W' ? 29 : scale == 'D' ? 30 : 31;

@@ -59,8 +59,9 @@ void WR_DISP_FORM(int32_t displa, int32_t size) {
         EMIT_BYTE(static_cast<int32_t>(0x80 | ((u >> 8) & 0x3F)));
         EMIT_BYTE(static_cast<int32_t>(u & 0xFF));
     } else {
-        // The four-byte form holds 30 bits.
-        if (displa < -536870912 || displa > 536870911) SHOW_ERROR(20);
+        // The four-byte form holds 30 bits, and a first byte of E0 is
+        // reserved: the range is -(2^29 - 2^24) .. 2^29 - 1.
+        if (displa < MIN_DISP || displa > MAX_DISP) SHOW_ERROR(20);
         EMIT_BYTE(static_cast<int32_t>(0xC0 | ((u >> 24) & 0x3F)));
         EMIT_BYTE(static_cast<int32_t>((u >> 16) & 0xFF));
         EMIT_BYTE(static_cast<int32_t>((u >> 8) & 0xFF));

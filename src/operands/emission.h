@@ -16,6 +16,11 @@ void WR_OPCODE();
 void WR_INDEX_S();
 void WR_INDEX();
 
+// The range of a displacement: 30 bits, less the values whose first byte
+// would be the reserved E0.
+constexpr int32_t MIN_DISP = -(int32_t{1} << 29) + (int32_t{1} << 24);
+constexpr int32_t MAX_DISP = (int32_t{1} << 29) - 1;
+
 // Bytes of the shortest displacement form of a value: 1, 2 or 4.
 int32_t DISP_SIZE(int32_t displa);
 // Writes a displacement in the form of the given size (1, 2 or 4).

@@ -95,14 +95,15 @@ FileKey key_of(const std::string& name) {
 
 bool CHECK_OUTPUT_NAMES() {
     struct Output {
-        const std::string name;
+        const char* role;
+        std::string name;
         FileKey key;
     };
     std::vector<Output> outputs;
-    outputs.push_back({G.MIF_FILE, key_of(G.MIF_FILE)});
+    outputs.push_back({"image", G.MIF_FILE, key_of(G.MIF_FILE)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
-        outputs.push_back({listing, key_of(listing)});
+        outputs.push_back({"listing", listing, key_of(listing)});
     }
     std::ostream& out = CONSOLE();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -112,15 +113,15 @@ bool CHECK_OUTPUT_NAMES() {
             const bool same = o.key.exists ? o.key.dev == in.dev && o.key.ino == in.ino
                                            : o.key.path == resolved_path(in.name);
             if (same) {
-                out << "Error : output file \"" << o.name << "\" is the " << (n == 0 ? "source" : "include")
-                    << " file \"" << in.name << "\"\n";
+                out << "Error : " << o.role << " file \"" << o.name << "\" is also the "
+                    << (n == 0 ? "source" : "include") << " file \"" << in.name << "\"\n";
                 return false;
             }
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (o.key.same(outputs[j].key)) {
-                out << "Error : output file \"" << o.name << "\" is also the output file \""
-                    << outputs[j].name << "\"\n";
+                out << "Error : " << o.role << " file \"" << o.name << "\" is also the " << outputs[j].role
+                    << " file \"" << outputs[j].name << "\"\n";
                 return false;
             }
         }

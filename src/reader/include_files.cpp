@@ -19,14 +19,21 @@ void DO_INCLUDE() {
     std::string_view tok = G.ST.view();
     std::string name;
     if (tok.size() > 2) name = std::string(tok.substr(1, tok.size() - 2));
+    if (tok.size() == ST_LENG && tok[0] == '\'') {
+        // The token is cut to its first 80 characters: the name is taken
+        // whole from the source text, up to its closing quote.
+        const std::string& text = G.INFI.text();
+        const std::size_t close = text.find('\'', G.TOKEN_POS + 1);
+        if (close != std::string::npos) name = text.substr(G.TOKEN_POS + 1, close - G.TOKEN_POS - 1);
+    }
     G.FILE_NAME.assign(name);
-    if (!G.INFI2.open(G.FILE_NAME.str())) {
-        CONSOLE() << "\r%-I- Anything wrong with input-file !: " << G.FILE_NAME.view() << '\n';
+    if (!G.INFI2.open(name)) {
+        CONSOLE() << "\r%-I- Anything wrong with input-file !: " << name << '\n';
         G.ERROR = true;
         G.FILE_NAME = G.MAIN_NAME;
         return;
     }
-    G.INPUT_FILES.push_back({G.FILE_NAME.str(), G.INFI2.dev(), G.INFI2.ino()});
+    G.INPUT_FILES.push_back({name, G.INFI2.dev(), G.INFI2.ino()});
     G.INC_FILE = true;
     CHANGE_FILE(G.INFI, G.INFI2);
     G.C_OLD = G.C;

@@ -96,6 +96,7 @@ void GETST() {
         G.STOP = false;
         G.FOUND = (G.C == '[');
         G.LIST_TOKEN = G.LIST_POI;
+        G.TOKEN_POS = G.INFI.pos() - 1;
         const char closing = G.FOUND ? ']' : '\'';
         G.ST.clear();
         do {
@@ -126,6 +127,7 @@ void GETST() {
         if (!TRENNER(G.C)) {
             G.ST.assign(std::string_view(&G.C, 1));
             G.LIST_TOKEN = G.LIST_POI;
+            G.TOKEN_POS = G.INFI.pos() - 1;
         } else
             G.ST.clear();
         G.STOP = false;
@@ -140,6 +142,7 @@ void GETST() {
                 NEW_LINE();
             } else if (G.C == '\'' && G.ST.empty()) {
                 G.LIST_TOKEN = G.LIST_POI;
+                G.TOKEN_POS = G.INFI.pos() - 1;
                 do {
                     G.ST.push_back(G.C);
                     if (G.INFI.eof()) {
@@ -159,7 +162,10 @@ void GETST() {
                     if (TRENNER(G.C)) {
                         G.STOP = true;
                     } else {
-                        if (G.ST.empty()) G.LIST_TOKEN = G.LIST_POI;
+                        if (G.ST.empty()) {
+                            G.LIST_TOKEN = G.LIST_POI;
+                            G.TOKEN_POS = G.INFI.pos() - 1;
+                        }
                         G.ST.push_back(upcase(G.C));
                     }
                 }

@@ -189,6 +189,7 @@ struct RunState {
     int32_t LIST_OLD = 1;
     bool LIST_CTRL = false;
     int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
+    std::size_t TOKEN_POS = 0;   // position in INFI of the last token's first character
 
     // Numbers.
     bool KONSTANTE = false;

@@ -171,7 +171,8 @@ const ByteCase kDisplacements[] = {
     {"MOVD -8193(R1),R0", "17 48 FF FF DF FF"},
     {"MOVD 100000(R1),R0", "17 48 C0 01 86 A0"},
     {"MOVD 536870911(R1),R0", "17 48 DF FF FF FF"},
-    {"MOVD -536870912(R1),R0", "17 48 E0 00 00 00"},
+    // -(2^29 - 2^24): the lowest value, since a first byte of E0 is reserved
+    {"MOVD -520093696(R1),R0", "17 48 E1 00 00 00"},
 };
 
 TEST(EncodingOperands, DisplacementTakesItsShortestForm) {
@@ -280,10 +281,24 @@ const ErrorCase kErrors[] = {
     {"MOVD 8(FOO),R1", "Error in line 1 : *FOO* Syntax Error (prog.s)", true},
     {"MOVD LOOP(SB),R1", "Error in line 1 : *SB* Syntax Error (prog.s)", true},
     {"MOVD 8(R8),R0", "Error in line 1 : *R8* Illegal register (prog.s)", true},
+    // an immediate cannot be the base of a scaled index, in any operand
+    {"CMPD R0,5[R1:B]", " Immediate not allowed (prog.s)", false},
+    {"CMPD 5[R1:B],R0", " Immediate not allowed (prog.s)", false},
+    // unbalanced parentheses
+    {"MOVD (R0,R1", "Error in line 1 : *R0* Syntax Error (prog.s)", true},
+    {"MOVD R0),R1", "Error in line 1 : *R0* Syntax Error (prog.s)", true},
+    {"MOVD R0,R1)", " Syntax Error (prog.s)", false},
+    {"MOVD (TOS,R1", "Error in line 1 : *TOS* Syntax Error (prog.s)", true},
     {"MOVD 8(RX),R0", "Error in line 1 : *RX* Illegal register (prog.s)", true},
     {"MOVD R0 R1", "Error in line 2 : *R1* Syntax Error (prog.s)", true},
     {"MOVD 536870912(R1),R0", " Constant out of range (prog.s)", false},
     {"MOVD -536870913(R1),R0", " Constant out of range (prog.s)", false},
+    {"MOVD -536870912(R1),R0", " Constant out of range (prog.s)", false},
+    {"MOVD -520093697(R1),R0", " Constant out of range (prog.s)", false},
+    {"MOVD R0,-520093697(R1)", " Constant out of range (prog.s)", false},
+    {"ADDR @-520093697,R0", " Constant out of range (prog.s)", false},
+    {"MOVD EXT(1)-520093697,R0", " Constant out of range (prog.s)", false},
+    {"MOVD -520093697(8(FP)),R0", " Constant out of range (prog.s)", false},
     // immediates where none is allowed
     {"ADDR 5,R0", "Error in line 2 : *R0* Immediate not allowed (prog.s)", true},
     {"JUMP 5", "Error in line 2 : *5* Immediate not allowed (prog.s)", true},

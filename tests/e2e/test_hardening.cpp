@@ -1,0 +1,268 @@
+// End-to-end tests of what must never happen: an output lost or replaced by a
+// failed run, an input that never ends, a crash on a huge alignment, a file
+// name that opens another file, an operand the processor cannot execute.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace velmot::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q.append("'\\'");
+        q.push_back(c);
+    }
+    q.push_back('\'');
+    return q;
+}
+
+// Runs velmot in the workspace after the shell commands in `before` (limits,
+// a reader on a FIFO); the console is standard output alone.
+Result run_after(const Workspace& ws, const std::string& before, const std::vector<std::string>& args) {
+    std::string cmd = "cd " + quote(ws.path("")) + " && " + before + " " + quote(VELMOT_BINARY);
+    for (const std::string& a : args) cmd.append(" ").append(quote(a));
+    cmd += " 2>/dev/null";
+    Result r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.console.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// The console of a one-line source up to the end of the closing phase.
+std::string closed(int lines = 1) {
+    return kBanner + kProgress + "\r" + col6(lines) + "\n" +
+           "     0 Destination-Labels\n     0 times Branch-folding.\n     0 Source-Labels.\n";
+}
+const std::string kOld = "old image\r\n";
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::string> names(std::initializer_list<std::string> n) { return n; }
+
+// ---------------------------------------------------------------------------
+// Outputs: committed together, or not at all
+
+TEST(HardeningOutputs, FailedWriteKeepsThePreviousImage) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    ws.write("boot_rom.txt", kOld);
+    // The 32 kbyte text image (80 kbytes) passes a file size limit of 1 block.
+    const Result r = run_after(ws, "ulimit -f 1 && trap '' XFSZ &&", {"prog.s", "-32"});
+    EXPECT_EQ(r.status, 27);
+    EXPECT_EQ(r.console, closed() + "Error : cannot write file \"boot_rom.txt\" : File too large (error 27)\n");
+    EXPECT_EQ(ws.read("boot_rom.txt"), kOld);
+    EXPECT_EQ(ws.files(), names({"boot_rom.txt", "prog.s"}));  // no temporary left
+}
+
+TEST(HardeningOutputs, ListingFailureKeepsTheImageToo) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    ws.write("boot_rom.txt", kOld);
+    fs::create_directory(ws.path("prog.s.LST"));
+    const Result r = ws.run({"prog.s", "-list"});
+    EXPECT_EQ(r.status, 21);
+    EXPECT_EQ(r.console,
+              closed() + " write LIST-File ... Error : cannot create file \"prog.s.LST\" : Is a directory (error 21)\n");
+    EXPECT_EQ(ws.read("boot_rom.txt"), kOld);
+    EXPECT_EQ(ws.files(), names({"boot_rom.txt", "prog.s", "prog.s.LST"}));
+}
+
+TEST(HardeningOutputs, ReplacedImageKeepsItsPermissionBits) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    ws.write("code.bin", kOld);
+    fs::permissions(ws.path("code.bin"), fs::perms(0640));
+    const Result r = ws.run({"prog.s", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("code.bin"), "\xA2");
+    EXPECT_EQ(fs::status(ws.path("code.bin")).permissions() & fs::perms::all, fs::perms(0640));
+}
+
+TEST(HardeningOutputs, SymbolicLinkIsWrittenThroughToItsTarget) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    fs::create_directory(ws.path("rom"));
+    ws.write("rom/image.bin", kOld);
+    fs::create_symlink("rom/image.bin", ws.path("link.bin"));
+    const Result r = ws.run({"prog.s", "link.bin", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(fs::is_symlink(ws.path("link.bin")));
+    EXPECT_EQ(ws.read("rom/image.bin"), "\xA2");
+    EXPECT_EQ(ws.files(), names({"link.bin", "prog.s", "rom"}));
+    EXPECT_EQ(fs::directory_iterator(ws.path("rom"))->path().filename(), "image.bin");
+}
+
+TEST(HardeningOutputs, DeviceIsWrittenDirectlyAndNeverRemoved) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    if (::mknod(ws.path("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "mknod of a character device needs root";
+    const Result r = ws.run({"prog.s", "full", "-bin"});
+    EXPECT_EQ(r.status, 28);
+    EXPECT_EQ(r.console, closed() + "Error : cannot write file \"full\" : No space left on device (error 28)\n");
+    EXPECT_TRUE(fs::is_character_file(ws.path("full")));
+    EXPECT_EQ(ws.files(), names({"full", "prog.s"}));
+}
+
+TEST(HardeningOutputs, FifoIsWrittenDirectly) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    ASSERT_EQ(::mkfifo(ws.path("rom.fifo").c_str(), 0666), 0);
+    const Result r = run_after(ws, "(cat rom.fifo > got.bin &) &&", {"prog.s", "rom.fifo", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(fs::is_fifo(ws.path("rom.fifo")));
+    for (int i = 0; i < 100 && ws.read("got.bin").empty(); ++i) ::usleep(10000);
+    EXPECT_EQ(ws.read("got.bin"), "\xA2");
+}
+
+struct Collision {
+    const char* what;
+    std::vector<std::string> args;
+    const char* line;
+};
+
+TEST(HardeningOutputs, OutputThatIsAnInputOrTheOtherOutputIsRefused) {
+    const Collision cases[] = {
+        {"image over the source", {"prog.s", "prog.s"},
+         "Error : image file \"prog.s\" is also the source file \"prog.s\""},
+        {"image through a link to the source", {"prog.s", "alias.s"},
+         "Error : image file \"alias.s\" is also the source file \"prog.s\""},
+        {"image over the include file", {"prog.s", "lib.s", "-bin"},
+         "Error : image file \"lib.s\" is also the include file \"lib.s\""},
+        {"listing over the image", {"prog.s", "prog.s.LST", "-list", "-bin"},
+         "Error : listing file \"prog.s.LST\" is also the image file \"prog.s.LST\""},
+        {"listing over the image by another path", {"prog.s", "sub/../prog.s.LST", "-list"},
+         "Error : listing file \"prog.s.LST\" is also the image file \"sub/../prog.s.LST\""},
+    };
+    for (const Collision& c : cases) {
+        Workspace ws;
+        const std::string source = ".INCLUDE 'lib.s'\r\n";
+        ws.write("prog.s", source);
+        ws.write("lib.s", "NOP\r\n");
+        fs::create_directory(ws.path("sub"));
+        fs::create_symlink("prog.s", ws.path("alias.s"));
+        const Result r = ws.run(c.args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.console, closed(2) + c.line + "\n" + kSorry)
+            << c.what;
+        EXPECT_EQ(ws.read("prog.s"), source) << c.what;
+        EXPECT_EQ(ws.read("lib.s"), "NOP\r\n") << c.what;
+        EXPECT_EQ(ws.files(), names({"alias.s", "lib.s", "prog.s", "sub"})) << c.what;
+    }
+}
+
+TEST(HardeningOutputs, LongImageNameIsUsedWhole) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    const std::string name = std::string(96, 'i') + ".bin";
+    const Result r = ws.run({"prog.s", name, "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read(name), "\xA2");
+    EXPECT_EQ(ws.files(), names({name, "prog.s"}));
+}
+
+// ---------------------------------------------------------------------------
+// Inputs that never end or run away
+
+TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
+    const struct {
+        const char* source;
+        const char* index;
+    } cases[] = {
+        {"NOP\r\n.ALIGN 2147483647\r\nNOP\r\n", "2147483647"},
+        {"NOP\r\n.ALIGN 2147483647\r\n", "2147483647"},
+        {"NOP\r\n.ALIGN 100000000\r\n", "100000000"},
+        {"NOP\r\n.ALIGN 200001\r\nNOP\r\n", "200001"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        ws.write("prog.s", c.source);
+        const Result r = ws.run({"prog.s", "-bin"});
+        EXPECT_EQ(r.status, 201) << c.source;
+        EXPECT_TRUE(ends_with(r.console, std::string("\nRange check error : index ") + c.index +
+                                             " outside table MEM_AR (0..199999, capacity 200000)\n"))
+            << c.source << r.console;
+        EXPECT_EQ(ws.files(), names({"prog.s"})) << c.source;
+    }
+}
+
+TEST(HardeningInputs, AlignmentToTheEndOfTheCodeImageStillAssembles) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n.ALIGN 200000\r\n");
+    const Result r = ws.run({"prog.s", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("code.bin").size(), 200000u);
+}
+
+TEST(HardeningInputs, SourceThatIsNoRegularFileIsRefused) {
+    Workspace ws;
+    ASSERT_EQ(::mkfifo(ws.path("src.fifo").c_str(), 0666), 0);
+    fs::create_directory(ws.path("dir.s"));
+    for (const std::string name : {"/dev/zero", "src.fifo", "dir.s"}) {
+        const Result r = ws.run({name});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.console, kBanner + "%-I- Anything wrong with input-file !: " + name + "\n" + kSorry) << name;
+    }
+}
+
+TEST(HardeningInputs, SourceLargerThanSixteenMegabytesIsRefused) {
+    Workspace ws;
+    ws.write("big.s", "");
+    fs::resize_file(ws.path("big.s"), 16 * 1024 * 1024 + 1);
+    const Result r = ws.run({"big.s"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, kBanner + "%-I- Anything wrong with input-file !: big.s\n" + kSorry);
+    EXPECT_EQ(ws.files(), names({"big.s"}));
+}
+
+TEST(HardeningInputs, IncludeThatIsNoRegularFileIsRefused) {
+    Workspace ws;
+    ws.write("prog.s", ".INCLUDE '/dev/zero'\r\nNOP\r\n");
+    const Result r = ws.run({"prog.s"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, kBanner + kProgress + "\r%-I- Anything wrong with input-file !: /dev/zero\n" + kSorry);
+    EXPECT_EQ(ws.files(), names({"prog.s"}));
+}
+
+TEST(HardeningInputs, LongIncludeNameIsUsedWhole) {
+    Workspace ws;
+    const std::string name = std::string(96, 'l') + ".s";
+    ws.write(name, "RETT 0\r\n");
+    ws.write(name.substr(0, 78), "NOP\r\n");
+    ws.write("prog.s", ".INCLUDE '" + name + "'\r\n");
+    const Result r = ws.run({"prog.s", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("code.bin"), std::string("\x42\x00", 2));
+}
+
+TEST(HardeningInputs, UnclosedIncludeNameGivesOneErrorLine) {
+    Workspace ws;
+    ws.write("prog.s", ".INCLUDE 'x");
+    const Result r = ws.run({"prog.s"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, kBanner + kProgress + "\rError in line 1 : *'x* Syntax Error (prog.s)\n" + kSorry);
+}
+
+}  // namespace
+}  // namespace velmot::e2e
