@@ -1,6 +1,6 @@
 // Branches, returns, register lists, external calls, string instructions,
 // dedicated and memory-management registers, SETCFG and CINV.
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
 #include "encoding/opcode_table.h"
 #include "labels/label_refs.h"
@@ -18,7 +18,7 @@ namespace {
 void write_constant_disp() {
     GETST();
     GET_ZAHL();
-    if (!G.KONSTANTE) SHOW_ERROR(4);
+    if (!G.KONSTANTE) SHOW_ERROR(E_CONST_EXPECTED);
     WR_DISP(G.ZAHL);
 }
 
@@ -30,7 +30,7 @@ void read_options(Option option) {
     // The letters stand at every second position: "[B,U]".
     for (int p = 2; p < G.ST.size(); p += 2) {
         const int32_t bits = option(G.ST.at(p - 1));
-        if (bits == 0) SHOW_ERROR(24);
+        if (bits == 0) SHOW_ERROR(E_OPTION);
         G.OP_PATTERN |= bits;
     }
 }
@@ -87,7 +87,7 @@ void ENCODE_REG_LIST() {
     GETST();
     const int len = G.ST.size();
     if (len < 2 || G.ST.at(0) != '[' || G.ST.back() != ']') {
-        SHOW_ERROR(16);
+        SHOW_ERROR(E_REG_MASK);
         return;
     }
     const int base = (G.OP_PATTERN & 0x10) != 0 ? 8 : 0;
@@ -105,7 +105,7 @@ void ENCODE_REG_LIST() {
     }
     if (!bad && len > 2 && (len - 2) % 3 != 2) bad = true;
     if (bad) {
-        SHOW_ERROR(16);
+        SHOW_ERROR(E_REG_MASK);
         return;
     }
     EMIT_BYTE(mask);
@@ -121,7 +121,7 @@ void ENCODE_CXP() {
             return;
         }
     }
-    SHOW_ERROR(19);
+    SHOW_ERROR(E_EXT_UNKNOWN);
 }
 
 void ENCODE_STRING() {
@@ -178,7 +178,7 @@ void ENCODE_CINV() {
         const char c = G.ST.at(0);
         if (G.ST.size() == 1 && G.MODUS_S < 28 && (c == 'A' || c == 'D' || c == 'I')) {
             const int32_t bit = c == 'A' ? 0x20000 : c == 'D' ? 0x8000 : 0x10000;
-            if (seen & bit) SHOW_ERROR(24);  // the same option twice
+            if (seen & bit) SHOW_ERROR(E_OPTION);  // the same option twice
             seen |= bit;
             G.OP_PATTERN += bit;
             continue;

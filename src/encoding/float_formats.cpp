@@ -2,7 +2,7 @@
 // trailing constant byte.
 #include <utility>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
 #include "encoding/peephole.h"
 #include "operands/address_parser.h"
@@ -122,7 +122,7 @@ void ENCODE_EXT_INS() {
     if (G.ZAHL >= 1 && G.ZAHL <= 32 && G.KONSTANTE)
         EMIT_BYTE(G.ZAHL);
     else
-        SHOW_ERROR(20);
+        SHOW_ERROR(E_CONST_RANGE);
 }
 
 void ENCODE_CVTP() {
@@ -134,7 +134,7 @@ void ENCODE_EXTS_INSS() {
     GET_WR_ALL();
     read_trailing_constant();
     if (!G.KONSTANTE || G.ZAHL < 0 || G.ZAHL > 7) {
-        SHOW_ERROR(20);
+        SHOW_ERROR(E_CONST_RANGE);
         G.OP_TEMP = 0;
     } else {
         G.OP_TEMP = SHIFT(G.ZAHL, 5);
@@ -145,7 +145,7 @@ void ENCODE_EXTS_INSS() {
     if (G.KONSTANTE && G.ZAHL >= 1 && G.ZAHL <= 32)
         EMIT_BYTE(G.OP_TEMP + G.ZAHL - 1);
     else
-        SHOW_ERROR(20);
+        SHOW_ERROR(E_CONST_RANGE);
 }
 
 void ENCODE_MOVM_CMPM() {
@@ -155,7 +155,7 @@ void ENCODE_MOVM_CMPM() {
     if (G.KONSTANTE && l >= 0 && l <= 15)
         EMIT_BYTE(static_cast<int32_t>(l));
     else
-        SHOW_ERROR(21);
+        SHOW_ERROR(E_BLOCK_COUNT);
 }
 
 }  // namespace velmot

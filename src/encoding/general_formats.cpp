@@ -1,5 +1,5 @@
 // The encoder dispatch and the integer instructions with general operands.
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
 #include "encoding/opcode_table.h"
 #include "encoding/peephole.h"
@@ -46,7 +46,7 @@ void ENCODE_INSTRUCTION() {
         case 31: ENCODE_BR(); break;
         case 32: ENCODE_CINV(); break;
         case 33: ENCODE_MUL_DIV(); break;
-        default: SHOW_ERROR(25); break;
+        default: SHOW_ERROR(E_GENERATION_CODE); break;
     }
 }
 
@@ -114,7 +114,7 @@ void ENCODE_QUICK() {
     GETST();
     GET_ZAHL();
     if (!G.KONSTANTE || G.ZAHL < -8 || G.ZAHL > 7) {
-        SHOW_ERROR(20);
+        SHOW_ERROR(E_CONST_RANGE);
         return;
     }
     G.OP_PATTERN = (SHIFT(G.ZAHL, 7) + G.OP_PATTERN) & 0x7FF;

@@ -413,9 +413,4 @@ const char* const MMU_REG[16] = {"", "", "", "", "", "", "", "",
 
 const int32_t RMASK[16] = {1, 2, 4, 8, 16, 32, 64, 128, 128, 64, 32, 16, 8, 4, 2, 1};
 
-int32_t INC_VALUE(int k) {
-    CHECK_RANGE("INC_VALUE", k, 0, 30);
-    return int32_t{1} << k;
-}
-
 }  // namespace velmot

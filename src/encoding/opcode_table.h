@@ -29,7 +29,4 @@ extern const char* const MMU_REG[16];
 // Register-list mask bits: 0..7 register n in bit n, 8..15 register n in bit 7-n.
 extern const int32_t RMASK[16];
 
-// INC_VALUE(k) = 2 to the power k, 0 <= k <= 30 (range checked).
-int32_t INC_VALUE(int k);
-
 }  // namespace velmot

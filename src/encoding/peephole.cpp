@@ -11,7 +11,7 @@ namespace {
 // The current instruction reads the register the move just loaded, with the
 // move's operand size (and, unless for CHECK, has a register destination).
 inline bool matches(bool flag, bool need_reg_dest = true) {
-    return flag && G.MOV_DEST == G.MODUS_S && G.MOV_IMME == G.IMME && (!need_reg_dest || G.MODUS <= 7);
+    return flag && G.MOV_AGE == 1 && G.MOV_DEST == G.MODUS_S && G.MOV_IMME == G.IMME && (!need_reg_dest || G.MODUS <= 7);
 }
 
 // The current statement gets no record of its own: INSTRUC is the move's
@@ -145,7 +145,8 @@ void RECORD_MOVE(int kind, int32_t parsed_dest_mode) {
     G.MOV_SHORT = kind == 0 && reg_dest;
     G.MOV_NORM = kind == 1 && reg_dest;
     G.MOV_FLOAT = kind == 2 && reg_dest;
-    G.MOV_DEST = G.MODUS - 64;
+    G.MOV_DEST = G.MODUS;
+    G.MOV_AGE = 0;
     G.MOV_IMME = G.IMME;
 }
 

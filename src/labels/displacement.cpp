@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "operands/emission.h"
+#include "image/code_image.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -69,10 +69,11 @@ void OPTIMIZE_DISPLACEMENTS() {
     out << std::setw(6) << G.BR_FOLD << " times Branch-folding.\n";
     out << std::setw(6) << G.S_LABELS << " Source-Labels.\n";
 
-    int32_t grown;
+    int32_t shrunk;  // fields shrunk in this pass
+    int32_t grown;   // fields grown in this pass
     do {
         compute_addresses();
-        G.SUM_I = 0;
+        shrunk = 0;
         grown = 0;
         for (int32_t i = 1; i <= G.S_LABELS; ++i) {
             const int32_t v = G.SOURCE_INS[i];
@@ -82,7 +83,7 @@ void OPTIMIZE_DISPLACEMENTS() {
             int32_t n = G.LONG_FLAG[i] ? 4 : DISP_SIZE(d);
             if (G.FIXED_SIZE[i] && n < size) n = size;
             if (n < size) {
-                ++G.SUM_I;
+                ++shrunk;
                 resize_field(i, v, p, n);
             } else if (n > size) {
                 // The distance has grown through alignment: the field grows
@@ -91,11 +92,10 @@ void OPTIMIZE_DISPLACEMENTS() {
                 G.FIXED_SIZE[i] = true;
                 resize_field(i, v, p, n);
             }
-            G.MEM_POI = p;
-            WR_DISP_FORM(d, n);
+            PATCH_DISP(p, d, n);
         }
-        if (G.SUM_I > 0) out << std::setw(6) << G.SUM_I << " DISPs were optimized\n";
-    } while (G.SUM_I != 0 || grown != 0);
+        if (shrunk > 0) out << std::setw(6) << shrunk << " DISPs were optimized\n";
+    } while (shrunk != 0 || grown != 0);
 }
 
 }  // namespace velmot

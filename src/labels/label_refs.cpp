@@ -3,9 +3,9 @@
 #include <iomanip>
 #include <ostream>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "labels/label_table.h"
-#include "operands/emission.h"
+#include "image/code_image.h"
 #include "state/state.h"
 
 namespace velmot {

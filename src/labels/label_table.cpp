@@ -1,7 +1,6 @@
 #include "labels/label_table.h"
 
-#include "driver/diagnostics.h"
-#include "encoding/opcode_table.h"
+#include "diagnostics/diagnostics.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -64,7 +63,7 @@ void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t
 }
 
 void ADD_LABEL() {
-    if (G.ST.size() > LAB_LENG + 1) SHOW_ERROR(1);
+    if (G.ST.size() > LAB_LENG + 1) SHOW_ERROR(E_LABEL_TOO_LONG);
     G.ST.pop_back();
     // A name with a character below the blank would sort behind the sentinel.
     for (int i = 0; i < G.ST.size() && i < LAB_LENG; ++i) {
@@ -78,18 +77,18 @@ void ADD_LABEL() {
     ST_INT3(G.ST.view(), high, middel, low);
 
     int32_t i = halving_search(high, middel, low, [] {
-        SHOW_ERROR(2);
+        SHOW_ERROR(E_LABEL_DEFINED);
         return false;
     });
     int cmp = compare_entry(G.POINTER[i], high, middel, low);
     if (cmp == 0)
-        SHOW_ERROR(2);
+        SHOW_ERROR(E_LABEL_DEFINED);
     else if (cmp > 0)
         ++i;
     if (i == 1) {
         cmp = compare_entry(G.POINTER[0], high, middel, low);
         if (cmp == 0)
-            SHOW_ERROR(2);
+            SHOW_ERROR(E_LABEL_DEFINED);
         else if (cmp < 0)
             i = 0;
     }

@@ -3,23 +3,11 @@
 #include <ostream>
 #include <string>
 
+#include "image/code_image.h"
 #include "output/output_files.h"
 #include "state/state.h"
 
 namespace velmot {
-
-namespace {
-const char HEX[] = "0123456789ABCDEF";
-
-void append_hex_byte(std::string& out, uint8_t b) {
-    out += HEX[b >> 4];
-    out += HEX[b & 15];
-}
-}  // namespace
-
-// The record's text begins with the line on which its first token began,
-// however many line ends the reader has passed since.
-void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
 void WR_LIST() {
     CONSOLE() << " write LIST-File ... " << std::flush;
@@ -34,13 +22,13 @@ void WR_LIST() {
     }
     for (int32_t i = 1; i <= G.INSTRUC; ++i) {
         const uint32_t adr = static_cast<uint32_t>(G.INST_ADR[i]);
-        for (int shift = 28; shift >= 0; shift -= 4) out += HEX[(adr >> shift) & 15];
+        APPEND_HEX_WORD(out, adr);
         out += "  ";
         const int32_t mem = G.INST_MEM[i];
         const int32_t len = G.INST_LENG[i];
         int32_t written = 0;
         if (G.LIST_CODE) {
-            while (written < len && written < 8) append_hex_byte(out, G.MEM_AR[mem + written++]);
+            while (written < len && written < 8) APPEND_HEX_BYTE(out, G.MEM_AR[mem + written++]);
             out.append(static_cast<std::size_t>(2 * (9 - written)), ' ');
         }
         const int32_t from = G.LIST_INST[i];
@@ -52,7 +40,7 @@ void WR_LIST() {
             if (G.LIST_CODE) {
                 while (written < len) {
                     out.append(10, ' ');
-                    for (int k = 0; k < 8 && written < len; ++k) append_hex_byte(out, G.MEM_AR[mem + written++]);
+                    for (int k = 0; k < 8 && written < len; ++k) APPEND_HEX_BYTE(out, G.MEM_AR[mem + written++]);
                     out += "\r\n";
                 }
             }

@@ -4,9 +4,6 @@
 
 namespace velmot {
 
-// Notes where the source line of the record being opened begins.
-void SET_LIST_POI();
-
 // Writes the listing file after the image file.
 void WR_LIST();
 

@@ -1,6 +1,6 @@
 #include "operands/address_parser.h"
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "operands/emission.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
@@ -147,12 +147,12 @@ void parse_operand(Descriptor d, bool source) {
         const char scale = G.ST.at(4);
         if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
             (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
-            if (d.MODUS == 20) SHOW_ERROR(17);  // an immediate cannot be indexed
+            if (d.MODUS == 20) SHOW_ERROR(E_IMMEDIATE);  // an immediate cannot be indexed
             d.MODUS_IN = d.MODUS;
             d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
             d.MODUS = scale == 'B' ? 28 : scale == 'W' ? 29 : scale == 'D' ? 30 : 31;
         } else {
-            SHOW_ERROR(11);
+            SHOW_ERROR(E_SCALED_INDEX);
         }
     }
 }

@@ -1,32 +1,13 @@
 #include "operands/emission.h"
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
+#include "image/code_image.h"
 #include "labels/label_refs.h"
 #include "operands/address_parser.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
 
 namespace velmot {
-
-int32_t SHIFT(int32_t a, int32_t b) {
-    const uint32_t u = static_cast<uint32_t>(a);
-    if (b > 0) return b >= 32 ? 0 : static_cast<int32_t>(u << b);
-    if (b < 0) return b <= -32 ? 0 : static_cast<int32_t>(u >> -b);
-    return a;
-}
-
-void INTEGER_BYTE(int32_t i, uint8_t& b3, uint8_t& b2, uint8_t& b1, uint8_t& b0) {
-    const uint32_t u = static_cast<uint32_t>(i);
-    b0 = static_cast<uint8_t>(u);
-    b1 = static_cast<uint8_t>(u >> 8);
-    b2 = static_cast<uint8_t>(u >> 16);
-    b3 = static_cast<uint8_t>(u >> 24);
-}
-
-void EMIT_BYTE(int32_t b) {
-    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(b);
-    ++G.MEM_POI;
-}
 
 void WR_OPCODE() {
     const uint32_t p = static_cast<uint32_t>(G.OP_PATTERN);
@@ -45,104 +26,9 @@ void WR_INDEX() {
     G.MODUS = G.MODUS_IN;
 }
 
-int32_t DISP_SIZE(int32_t displa) {
-    if (displa >= -64 && displa <= 63) return 1;
-    if (displa >= -8192 && displa <= 8191) return 2;
-    return 4;
-}
+void WR_IMM(int32_t ivalue) { WR_VALUE(ivalue, G.DISP2_S, G.IMME, ByteOrder::MSB_FIRST); }
 
-void WR_DISP_FORM(int32_t displa, int32_t size) {
-    const uint32_t u = static_cast<uint32_t>(displa);
-    if (size == 1) {
-        EMIT_BYTE(static_cast<int32_t>(u & 0x7F));
-    } else if (size == 2) {
-        EMIT_BYTE(static_cast<int32_t>(0x80 | ((u >> 8) & 0x3F)));
-        EMIT_BYTE(static_cast<int32_t>(u & 0xFF));
-    } else {
-        // The four-byte form holds 30 bits, and a first byte of E0 is
-        // reserved: the range is -(2^29 - 2^24) .. 2^29 - 1.
-        if (displa < MIN_DISP || displa > MAX_DISP) SHOW_ERROR(20);
-        EMIT_BYTE(static_cast<int32_t>(0xC0 | ((u >> 24) & 0x3F)));
-        EMIT_BYTE(static_cast<int32_t>((u >> 16) & 0xFF));
-        EMIT_BYTE(static_cast<int32_t>((u >> 8) & 0xFF));
-        EMIT_BYTE(static_cast<int32_t>(u & 0xFF));
-    }
-}
-
-void WR_DISP(int32_t displa) { WR_DISP_FORM(displa, DISP_SIZE(displa)); }
-
-void WRD_DISP(int32_t displa) { WR_DISP_FORM(displa, 4); }
-
-void WR_IMM(int32_t ivalue) {
-    INTEGER_BYTE(ivalue, G.B3, G.B2, G.B1, G.B0);
-    switch (G.IMME) {
-        case 1:
-            if (ivalue > 255 || ivalue < -256) SHOW_WARNING(1);
-            EMIT_BYTE(G.B0);
-            break;
-        case 2:
-            if (ivalue > 65535 || ivalue < -65536) SHOW_WARNING(2);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B0);
-            break;
-        case 4:
-            EMIT_BYTE(G.B3);
-            EMIT_BYTE(G.B2);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B0);
-            break;
-        case 8:
-            INTEGER_BYTE(G.DISP2_S, G.B3, G.B2, G.B1, G.B0);
-            EMIT_BYTE(G.B3);
-            EMIT_BYTE(G.B2);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B0);
-            INTEGER_BYTE(ivalue, G.B3, G.B2, G.B1, G.B0);
-            EMIT_BYTE(G.B3);
-            EMIT_BYTE(G.B2);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B0);
-            break;
-        default:
-            SHOW_ERROR(17);
-            break;
-    }
-}
-
-void WR_DAT(int32_t ivalue) {
-    INTEGER_BYTE(ivalue, G.B3, G.B2, G.B1, G.B0);
-    switch (G.IMME) {
-        case 1:
-            if (ivalue > 255 || ivalue < -256) SHOW_WARNING(1);
-            EMIT_BYTE(G.B0);
-            break;
-        case 2:
-            if (ivalue > 65535 || ivalue < -65536) SHOW_WARNING(2);
-            EMIT_BYTE(G.B0);
-            EMIT_BYTE(G.B1);
-            break;
-        case 4:
-            EMIT_BYTE(G.B0);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B2);
-            EMIT_BYTE(G.B3);
-            break;
-        case 8:
-            EMIT_BYTE(G.B0);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B2);
-            EMIT_BYTE(G.B3);
-            INTEGER_BYTE(G.DISP2_S, G.B3, G.B2, G.B1, G.B0);
-            EMIT_BYTE(G.B0);
-            EMIT_BYTE(G.B1);
-            EMIT_BYTE(G.B2);
-            EMIT_BYTE(G.B3);
-            break;
-        default:
-            SHOW_ERROR(17);
-            break;
-    }
-}
+void WR_DAT(int32_t ivalue) { WR_VALUE(ivalue, G.DISP2_S, G.IMME, ByteOrder::LSB_FIRST); }
 
 namespace {
 
@@ -182,7 +68,7 @@ void WR_OPER() {
     else if (G.CMPI)
         WR_IMM(G.DISP1);
     else
-        SHOW_ERROR(17);
+        SHOW_ERROR(E_IMMEDIATE);
 }
 
 void SOURCE_TAIL() {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "image/code_image.h"
 #include "output/output_files.h"
 #include "state/state.h"
 
@@ -9,7 +10,6 @@ namespace velmot {
 
 namespace {
 
-const char HEX[] = "0123456789ABCDEF";
 const char ROM_ERROR[] = "Error : ROM File not large enough !";
 
 // Feeds the image byte stream to f: every record's bytes, then the filler
@@ -29,11 +29,6 @@ void append_decimal_field(std::string& out, int32_t n, int width) {
     std::string digits = std::to_string(n);
     if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), ' ');
     out += digits;
-}
-
-void append_hex_byte(std::string& out, uint8_t b) {
-    out += HEX[b >> 4];
-    out += HEX[b & 15];
 }
 
 }  // namespace
@@ -56,7 +51,7 @@ void WR_FILES() {
             append_decimal_field(out, k, 6);
             out += " : ";
         }
-        for (int shift = 28; shift >= 0; shift -= 4) out += HEX[(w >> shift) & 15];
+        APPEND_HEX_WORD(out, w);
         if (mif) out += " ;";
         out += "\r\n";
         ++k;
@@ -99,25 +94,25 @@ void WR_IHEX() {
         record = ":20";
         chksum = 32;
         const uint8_t hi = static_cast<uint8_t>(k >> 8), lo = static_cast<uint8_t>(k);
-        append_hex_byte(record, hi);
-        append_hex_byte(record, lo);
+        APPEND_HEX_BYTE(record, hi);
+        APPEND_HEX_BYTE(record, lo);
         chksum = static_cast<uint8_t>(chksum + hi + lo);
         record += "00";
         data_bytes = 0;
     };
     auto iausgabe = [&](uint8_t b) {
-        append_hex_byte(record, b);
+        APPEND_HEX_BYTE(record, b);
         chksum = static_cast<uint8_t>(chksum + b);
         if (++data_bytes == 32) {
-            append_hex_byte(record, static_cast<uint8_t>(0u - chksum));
+            APPEND_HEX_BYTE(record, static_cast<uint8_t>(0u - chksum));
             if ((k >> 16) != upper) {
                 // An image beyond 64 kbytes: an extended linear address record.
                 upper = k >> 16;
                 const uint8_t hi = static_cast<uint8_t>(upper >> 8), lo = static_cast<uint8_t>(upper);
                 out += ":02000004";
-                append_hex_byte(out, hi);
-                append_hex_byte(out, lo);
-                append_hex_byte(out, static_cast<uint8_t>(0u - (2u + 4u + hi + lo)));
+                APPEND_HEX_BYTE(out, hi);
+                APPEND_HEX_BYTE(out, lo);
+                APPEND_HEX_BYTE(out, static_cast<uint8_t>(0u - (2u + 4u + hi + lo)));
                 out += "\r\n";
             }
             out += record;

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "state/state.h"
 
 namespace velmot {

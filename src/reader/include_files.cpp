@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
 
@@ -11,7 +11,7 @@ namespace velmot {
 
 void DO_INCLUDE() {
     if (G.INC_FILE) {
-        SHOW_ERROR(3);
+        SHOW_ERROR(E_INCLUDE_LEVEL);
         return;
     }
     GETST();

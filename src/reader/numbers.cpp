@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -161,10 +161,10 @@ void GET_FLOAT() {
     DOUBLE_INT(r, G.DISP2_S, low);
     if (G.IMME == 4) {
         const float f = std::strtof(text.c_str(), nullptr);
-        if (std::isinf(f)) SHOW_ERROR(20);
+        if (std::isinf(f)) SHOW_ERROR(E_CONST_RANGE);
         G.ZAHL = SINGLE_INT(f);
     } else {
-        if (std::isinf(r)) SHOW_ERROR(20);
+        if (std::isinf(r)) SHOW_ERROR(E_CONST_RANGE);
         G.ZAHL = low;
     }
 }

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "reader/include_files.h"
 #include "state/state.h"
 
@@ -41,6 +41,8 @@ void skip_to_lookahead() {
 }
 
 }  // namespace
+
+void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
 void LIST_APPEND(char c) {
     ++G.LIST_COU;

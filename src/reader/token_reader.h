@@ -12,4 +12,9 @@ void NEW_LINE();
 // Appends one character to the listing text buffer.
 void LIST_APPEND(char c);
 
+// Notes where the source line of the record being opened begins in the
+// listing text: the line on which its first token began, however many line
+// ends the reader has passed since.
+void SET_LIST_POI();
+
 }  // namespace velmot

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <new>
 
-#include "labels/label_table.h"
 
 namespace velmot {
 
@@ -30,7 +29,7 @@ void RANGE_ERROR(const char* table, long index, long low, long high) {
 
 RunState::RunState() {
     // Entry 0 of the label table: the sentinel, twelve blanks, no record.
-    ST_INT3(std::string_view("            "), HOCH[0], MITTE[0], UNTEN[0]);
+    HOCH[0] = MITTE[0] = UNTEN[0] = 0x20202020;  // four blanks in each
     LABEL_ADR[0] = -1;
     POINTER[0] = 0;
 }

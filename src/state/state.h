@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/source_file.h"
+#include "state/source_file.h"
 
 namespace velmot {
 
@@ -243,7 +243,8 @@ struct RunState {
     bool MOV_NORM = false;
     bool MOV_SHORT = false;
     bool MOV_FLOAT = false;
-    int32_t MOV_DEST = 0;
+    int32_t MOV_DEST = 0;        // the recorded move's destination register
+    int32_t MOV_AGE = 2;         // statements begun since the move (1: the one right after it)
     int32_t MOV_IMME = 0;
 
     // Operand descriptors: destination and source.
@@ -257,7 +258,6 @@ struct RunState {
     // The previous statement's source operand, kept by CHECK for its merge.
     int32_t CHECK_DISP1_S = 0, CHECK_DISP2_S = 0, CHECK_MODUS_S = -1, CHECK_INDEX_S = -1;
     bool CHECK_PC_NUM_S = false;
-    uint8_t B3 = 0, B2 = 0, B1 = 0, B0 = 0;
 
     // Branch folding.
     int32_t BR_LIMIT = 1;
@@ -291,6 +291,12 @@ extern RunState& G;
 
 // Puts every table and counter of the run back into its initial state.
 void RESET_RUN_STATE();
+
+// INC_VALUE(k) = 2 to the power k, 0 <= k <= 30 (range checked).
+inline int32_t INC_VALUE(int k) {
+    CHECK_RANGE("INC_VALUE", k, 0, 30);
+    return int32_t{1} << k;
+}
 
 // Separator test of the token reader.
 inline bool TRENNER(char c) {

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "encoding/opcode_table.h"
 #include "labels/label_table.h"
 #include "operands/emission.h"
@@ -71,7 +71,7 @@ void DO_DATA(int row) {
                     ++G.MEM_POI;
                 }
             } else {
-                SHOW_ERROR(4);
+                SHOW_ERROR(E_CONST_EXPECTED);
             }
         } else if (G.C == '+' || G.C == '-') {
             record_expression();
@@ -99,7 +99,7 @@ void DO_FLOAT_DATA(int row) {
     do {
         GETST();
         GET_FLOAT();
-        if (!G.KONSTANTE) SHOW_ERROR(4);
+        if (!G.KONSTANTE) SHOW_ERROR(E_CONST_EXPECTED);
         WR_DAT(G.ZAHL);
     } while (G.C == ',');
     CLOSE_RECORD();
@@ -107,26 +107,33 @@ void DO_FLOAT_DATA(int row) {
 
 void EVAL_CALCULATIONS() {
     std::ostream& out = CONSOLE();
+    // The sum wraps around like all arithmetic of the run.
+    auto add = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    auto subtract = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    };
+    G.SUM_I = 0;
     for (int32_t i = 1; i <= G.RECH_ANZ; ++i) {
-        G.IMME = G.RECH_DEF[i];
-        switch (G.IMME) {
+        const int32_t entry = G.RECH_DEF[i];
+        switch (entry) {
             case 1: case 2: case 4: case 8:
-                G.MEM_POI = G.RECH_VAR[i];
-                if (G.IMME == 8) G.DISP2_S = G.SUM_I < 0 ? -1 : 0;
-                WR_DAT(G.SUM_I);
+                // The write entry: the sum goes into the field reserved for it.
+                PATCH_VALUE(G.RECH_VAR[i], G.SUM_I, G.SUM_I < 0 ? -1 : 0, entry, ByteOrder::LSB_FIRST);
                 G.SUM_I = 0;
                 break;
             case ADD_KONST:
-                G.SUM_I = static_cast<int32_t>(static_cast<uint32_t>(G.SUM_I) + static_cast<uint32_t>(G.RECH_VAR[i]));
+                G.SUM_I = add(G.SUM_I, G.RECH_VAR[i]);
                 break;
             case SUB_KONST:
-                G.SUM_I = static_cast<int32_t>(static_cast<uint32_t>(G.SUM_I) - static_cast<uint32_t>(G.RECH_VAR[i]));
+                G.SUM_I = subtract(G.SUM_I, G.RECH_VAR[i]);
                 break;
             case ADD_LADR:
             case SUB_LADR:
                 if (SUCH_LABEL(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i])) {
                     const int32_t j = G.INST_ADR[G.LABEL_ADR[G.POINTER[G.LAB_IN]]];
-                    G.SUM_I = G.IMME == ADD_LADR ? G.SUM_I + j : G.SUM_I - j;
+                    G.SUM_I = entry == ADD_LADR ? add(G.SUM_I, j) : subtract(G.SUM_I, j);
                 } else {
                     out << "Error in calculation : " << std::setw(5) << G.LAB_IN << std::setw(5)
                         << G.LIMES << std::setw(5) << G.START << '\n';

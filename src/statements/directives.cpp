@@ -1,6 +1,6 @@
 #include "statements/directives.h"
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -19,7 +19,7 @@ void DO_EXTERNA() {
             }
         }
         if (duplicate) {
-            SHOW_ERROR(18);
+            SHOW_ERROR(E_EXT_DUPLICATE);
         } else {
             ++G.EXT_ROUTS;
             G.EXT_ROUT[G.EXT_ROUTS].assign(G.ST.view().substr(0, LAB_LENG));
@@ -31,9 +31,9 @@ void DO_ALIGN() {
     GETST();
     GET_ZAHL();
     if (!G.KONSTANTE)
-        SHOW_ERROR(4);
+        SHOW_ERROR(E_CONST_EXPECTED);
     else if (G.ZAHL < 1)
-        SHOW_ERROR(20);
+        SHOW_ERROR(E_CONST_RANGE);
     ++G.ALIGNS;
     G.ALIGN_AR[G.ALIGNS] = G.ZAHL;
     G.ALIGN_IN[G.ALIGNS] = G.INSTRUC;

@@ -1,10 +1,9 @@
 #include "statements/statement_loop.h"
 
-#include "driver/diagnostics.h"
+#include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
 #include "encoding/opcode_table.h"
 #include "labels/label_table.h"
-#include "listing/listing.h"
 #include "reader/include_files.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -38,13 +37,13 @@ void constant_definition() {
     ++G.KONSTS;
     G.KONST_AR[G.KONSTS].assign(G.OLD_ST.view().substr(0, LAB_LENG));
     GETST();
-    if (G.ST.size() > KON_LENG) SHOW_ERROR(13);
+    if (G.ST.size() > KON_LENG) SHOW_ERROR(E_CONST_TOO_LONG);
     G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
     const std::string_view name = G.OLD_ST.view();
     int32_t i = 1;
     while (!(G.KONST_AR[i] == name) && i != G.KONSTS) ++i;
     G.ST = G.OLD_ST;
-    if (i < G.KONSTS) SHOW_ERROR(14);
+    if (i < G.KONSTS) SHOW_ERROR(E_CONST_DECLARED);
     const char first = name.empty() ? '\0' : name[0];
     if (first < 'A' || first > 'Z') SHOW_ERROR(SYNTAX);
 }
@@ -83,7 +82,7 @@ void STATEMENT_LOOP() {
         } while (G.ST.empty() && !G.INFI.eof() && !G.ERROR);
         if (G.ST.empty() || G.ERROR) continue;
 
-        if (G.MOV_DEST < (1 << 24)) G.MOV_DEST += 64;  // ages the recorded move
+        if (G.MOV_AGE < 2) ++G.MOV_AGE;  // one more statement since the recorded move
         if (G.ST.back() == ':') {
             ADD_LABEL();
             continue;

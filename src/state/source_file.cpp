@@ -1,4 +1,4 @@
-#include "reader/source_file.h"
+#include "state/source_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,47 @@
+// Error and warning lines of the reading pass, packed-name output, and the
+// stop of the run on a failed file operation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmot {
+
+// The numbers of the errors of the reading pass; their texts are ERROR_TEXT's.
+enum ErrorNumber : int32_t {
+    E_LABEL_TOO_LONG = 1,    // " Label to long"
+    E_LABEL_DEFINED = 2,     // " Label already defined"
+    E_INCLUDE_LEVEL = 3,     // " 3. level INC-File not allowed"
+    E_CONST_EXPECTED = 4,    // " Constant expected"
+    ILL_REG = 7,             // " Illegal register"
+    E_SCALED_INDEX = 11,     // " Illegal scaled indexing"
+    SYNTAX = 12,             // " Syntax Error"
+    E_CONST_TOO_LONG = 13,   // " Constant to long"
+    E_CONST_DECLARED = 14,   // " Constant Identifier already declared"
+    E_REG_MASK = 16,         // " Illegal Register Mask"
+    E_IMMEDIATE = 17,        // " Immediate not allowed"
+    E_EXT_DUPLICATE = 18,    // " Duplicate EXT-Routine"
+    E_EXT_UNKNOWN = 19,      // " Unknown EXT-Routine"
+    E_CONST_RANGE = 20,      // " Constant out of range"
+    E_BLOCK_COUNT = 21,      // " Illegal number ob bytes in MOVM/CMPM"
+    E_OPTION = 24,           // " Illegal option"
+    E_GENERATION_CODE = 25,  // " Illegal Opcode Generation-Code"
+};
+
+// Text of error number i, empty for a number that has none.
+const char* ERROR_TEXT(int32_t i);
+
+// Writes the error line of the first error and sets ERROR; later calls write nothing.
+void SHOW_ERROR(ErrorNumber i);
+
+// Writes the four characters of one integer of a packed label name.
+void OUT_INT(int32_t wert);
+
+// " : Byte out-of-range " (size 1) or " : Word out-of-range " (size 2).
+void SHOW_WARNING(int32_t size);
+
+// Stops the run after a failed file operation with a message naming the file
+// and the system's error; the exit status is the error number.
+[[noreturn]] void IO_ERROR(const std::string& action, const std::string& file, int err);
+
+}  // namespace velmot
