@@ -160,7 +160,7 @@ void encode_named_register(const char* const table[16], int32_t reg_shift, int32
         return;
     }
     ADRESSE_S();
-    G.OP_PATTERN += SHIFT(G.OP_TEMP, reg_shift) + SHIFT(G.MODUS_S, gen_shift);
+    G.OP_PATTERN += SHIFT(G.OP_TEMP, reg_shift) + SHIFT(G.SRC.MODUS, gen_shift);
     WR_OPCODE();
     SOURCE_TAIL();
 }
@@ -176,7 +176,7 @@ void ENCODE_CINV() {
     for (;;) {
         ADRESSE_S();
         const char c = G.ST.at(0);
-        if (G.ST.size() == 1 && G.MODUS_S < 28 && (c == 'A' || c == 'D' || c == 'I')) {
+        if (G.ST.size() == 1 && G.SRC.MODUS < 28 && (c == 'A' || c == 'D' || c == 'I')) {
             const int32_t bit = c == 'A' ? 0x20000 : c == 'D' ? 0x8000 : 0x10000;
             if (seen & bit) SHOW_ERROR(E_OPTION);  // the same option twice
             seen |= bit;
@@ -185,7 +185,7 @@ void ENCODE_CINV() {
         }
         break;
     }
-    G.OP_PATTERN += SHIFT(G.MODUS_S, 19);
+    G.OP_PATTERN += SHIFT(G.SRC.MODUS, 19);
     WR_OPCODE();
     SOURCE_TAIL();
 }

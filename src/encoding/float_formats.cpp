@@ -1,7 +1,5 @@
 // Floating-point instructions and the formats with a register field or a
 // trailing constant byte.
-#include <utility>
-
 #include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
 #include "encoding/peephole.h"
@@ -36,7 +34,7 @@ void ENCODE_INT_FLOAT() {
 void ENCODE_MOVF() {
     G.CPU_FPU = 'F';
     GET_ADR();
-    const int32_t parsed_dest = G.MODUS;
+    const int32_t parsed_dest = G.DEST.MODUS;
     WR_ALL();
     G.CPU_FPU = 'R';
     RECORD_MOVE(2, parsed_dest);
@@ -58,61 +56,46 @@ void ENCODE_FLOAT_INT() {
     if (!FLOAT_MERGE()) WR_ALL();
 }
 
+namespace {
+
+// The formats with two general operands whose first operand goes to gen1
+// (bits 19-23) and the second to gen2 (bits 14-18): the opcode, both index
+// bytes, both extensions, each in the order of the operands.
+void write_gen1_gen2(Operand& gen1, bool immediate1, Operand& gen2, bool immediate2) {
+    G.OP_PATTERN += SHIFT(gen2.MODUS, 14) + SHIFT(gen1.MODUS, 19);
+    WR_OPCODE();
+    if (gen1.INDEX != -1) WR_INDEX_OF(gen1);
+    if (gen2.INDEX != -1) WR_INDEX_OF(gen2);
+    if (HAS_EXTENSION(gen1.MODUS)) WR_OPER_OF(gen1, immediate1);
+    if (HAS_EXTENSION(gen2.MODUS)) WR_OPER_OF(gen2, immediate2);
+}
+
+}  // namespace
+
+// CMPL, CMPF, INDEXi and the like: both operands are read, so either may be
+// an immediate.
 void ENCODE_TWO_READ() {
     if ((G.OP_PATTERN & 0xBF) == 0xBE)
         G.CPU_FPU = 'F';
     else
         GET_REG();
     ADRESSE_S();
-    G.DISP1 = G.DISP1_S;
-    G.DISP2 = G.DISP2_S;
-    G.MODUS = G.MODUS_S;
-    G.MODUS_IN = G.MODUS_IN_S;
-    G.INDEX = G.INDEX_S;
-    G.PC_NUM = G.PC_NUM_S;
-    G.LAB_SAVE = G.LAB_SOU;
+    Operand first = G.SRC;
     NEXT();
     ADRESSE_S();
-    G.OP_PATTERN += SHIFT(G.MODUS_S, 14) + SHIFT(G.MODUS, 19);
-    WR_OPCODE();
-    if (G.INDEX != -1) WR_INDEX();
-    if (G.INDEX_S != -1) WR_INDEX_S();
-    std::swap(G.DISP1, G.DISP1_S);
-    std::swap(G.DISP2, G.DISP2_S);
-    std::swap(G.MODUS, G.MODUS_S);
-    std::swap(G.MODUS_IN, G.MODUS_IN_S);
-    std::swap(G.PC_NUM, G.PC_NUM_S);
-    G.LAB_DES = G.LAB_SOU;
-    G.LAB_SOU = G.LAB_SAVE;
-    if (HAS_EXTENSION(G.MODUS_S)) WR_OPER_S();
-    G.DISP1_S = G.DISP1;
-    G.DISP2_S = G.DISP2;
-    G.MODUS_S = G.MODUS;
-    G.MODUS_IN_S = G.MODUS_IN;
-    G.PC_NUM_S = G.PC_NUM;
-    G.LAB_SOU = G.LAB_DES;
-    if (HAS_EXTENSION(G.MODUS_S)) WR_OPER_S();
+    write_gen1_gen2(first, true, G.SRC, true);
     G.CPU_FPU = 'R';
 }
 
+// CHECKi reg,bounds,src: the bounds in gen1, the checked value in gen2.
 void ENCODE_CHECK() {
-    G.CHECK_DISP1_S = G.DISP1_S;
-    G.CHECK_DISP2_S = G.DISP2_S;
-    G.CHECK_MODUS_S = G.MODUS_S;
-    G.CHECK_INDEX_S = G.INDEX_S;
-    G.CHECK_PC_NUM_S = G.PC_NUM_S;
-    G.LAB_SAVE = G.LAB_SOU;
+    G.CHECK_SRC = G.SRC;
     GET_REG();
     ADRESSE();
     NEXT();
     ADRESSE_S();
     CHECK_MERGE();
-    G.OP_PATTERN += SHIFT(G.MODUS_S, 14) + SHIFT(G.MODUS, 19);
-    WR_OPCODE();
-    if (G.INDEX != -1) WR_INDEX();
-    if (G.INDEX_S != -1) WR_INDEX_S();
-    if (HAS_EXTENSION(G.MODUS)) WR_OPER();
-    if (HAS_EXTENSION(G.MODUS_S)) WR_OPER_S();
+    write_gen1_gen2(G.DEST, G.CMPI, G.SRC, true);
 }
 
 void ENCODE_EXT_INS() {

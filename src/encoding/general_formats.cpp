@@ -55,7 +55,7 @@ namespace {
 // The quick form: the four-bit value in bits 7..10, the destination in 11..15.
 void write_quick(int32_t value) {
     G.OP_PATTERN = (SHIFT(value, 7) + G.OP_PATTERN) & 0x7FF;
-    G.OP_PATTERN += SHIFT(G.MODUS, 11);
+    G.OP_PATTERN += SHIFT(G.DEST.MODUS, 11);
     WR_OPCODE();
     DEST_TAIL();
 }
@@ -64,7 +64,7 @@ void write_quick(int32_t value) {
 inline int32_t quick_pattern(int32_t p) { return SHIFT(p & 0x1C, 2) + (p & 3) + 0x0C; }
 
 inline bool fits_quick(int32_t lo, int32_t hi) {
-    return G.MODUS_S == 20 && G.DISP1_S >= lo && G.DISP1_S <= hi;
+    return G.SRC.MODUS == 20 && G.SRC.DISP1 >= lo && G.SRC.DISP1 <= hi;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void ENCODE_ADD_CMP() {
     GET_ADR();
     if (fits_quick(-8, 7)) {
         G.OP_PATTERN = quick_pattern(G.OP_PATTERN);
-        write_quick(G.DISP1_S);
+        write_quick(G.SRC.DISP1);
     } else if (!QUICK_MERGE(0) && !TWO_BYTE_MERGE()) {
         WR_ALL_2();
     }
@@ -83,10 +83,10 @@ void ENCODE_ADD_CMP() {
 
 void ENCODE_MOV() {
     GET_ADR();
-    const int32_t parsed_dest = G.MODUS;
+    const int32_t parsed_dest = G.DEST.MODUS;
     if (fits_quick(-8, 7)) {
         G.OP_PATTERN = quick_pattern(G.OP_PATTERN);
-        write_quick(G.DISP1_S);
+        write_quick(G.SRC.DISP1);
         RECORD_MOVE(0, parsed_dest);
     } else {
         WR_ALL_2();
@@ -95,11 +95,11 @@ void ENCODE_MOV() {
 }
 
 void ENCODE_SUB() {
-    const int32_t kept = G.DISP1_S;
+    const int32_t kept = G.SRC.DISP1;
     GET_ADR();
     if (fits_quick(-7, 8)) {
         G.OP_PATTERN = (G.OP_PATTERN & 3) + 0x0C;
-        write_quick(static_cast<int32_t>(0u - static_cast<uint32_t>(G.DISP1_S)));
+        write_quick(static_cast<int32_t>(0u - static_cast<uint32_t>(G.SRC.DISP1)));
     } else if (!QUICK_MERGE(kept) && !TWO_BYTE_MERGE()) {
         WR_ALL_2();
     }
@@ -119,13 +119,13 @@ void ENCODE_QUICK() {
     }
     G.OP_PATTERN = (SHIFT(G.ZAHL, 7) + G.OP_PATTERN) & 0x7FF;
     ADRESSE();
-    const int32_t parsed_dest = G.MODUS;
-    G.OP_PATTERN += SHIFT(G.MODUS, 11);
+    const int32_t parsed_dest = G.DEST.MODUS;
+    G.OP_PATTERN += SHIFT(G.DEST.MODUS, 11);
     WR_OPCODE();
     DEST_TAIL();
     // An explicit MOVQi is a move like the quick form of MOVi.
     if ((G.OP_PATTERN & 0x7C) == 0x5C) {
-        G.DISP1_S = G.ZAHL;
+        G.SRC.DISP1 = G.ZAHL;
         G.IMME = (G.OP_PATTERN & 3) == 0 ? 1 : (G.OP_PATTERN & 3) == 1 ? 2 : 4;  // its operand size
         RECORD_MOVE(0, parsed_dest);
     }
@@ -142,21 +142,21 @@ void ENCODE_QUICK() {
 
 void ENCODE_ONE_GEN() {
     ADRESSE_S();
-    G.OP_PATTERN += SHIFT(G.MODUS_S, 11);
+    G.OP_PATTERN += SHIFT(G.SRC.MODUS, 11);
     WR_OPCODE();
     SOURCE_TAIL();
 }
 
 void ENCODE_GEN1_3() {
     ADRESSE_S();
-    G.OP_PATTERN += SHIFT(G.MODUS_S, 19);
+    G.OP_PATTERN += SHIFT(G.SRC.MODUS, 19);
     WR_OPCODE();
     SOURCE_TAIL();
 }
 
 void ENCODE_SFSR() {
     ADRESSE();
-    G.OP_PATTERN += SHIFT(G.MODUS, 14);
+    G.OP_PATTERN += SHIFT(G.DEST.MODUS, 14);
     WR_OPCODE();
     DEST_TAIL();
 }
@@ -174,17 +174,17 @@ void ENCODE_MEI_DEI() {
 void ENCODE_MUL_DIV() {
     GET_ADR();
     if (MULDIV_MERGE()) return;
-    if (G.MODUS_S == 20) {
+    if (G.SRC.MODUS == 20) {
         int k = 1;
-        while (k < 30 && INC_VALUE(k) != G.DISP1_S) ++k;
-        if (INC_VALUE(k) == G.DISP1_S) {
+        while (k < 30 && INC_VALUE(k) != G.SRC.DISP1) ++k;
+        if (INC_VALUE(k) == G.SRC.DISP1) {
             G.IMME = 1;
             if ((G.OP_PATTERN & 0x3C00) == 0x2000) {
                 G.OP_PATTERN = (G.OP_PATTERN & 0x300) | 0x144E;
-                G.DISP1_S = k;
+                G.SRC.DISP1 = k;
             } else {
                 G.OP_PATTERN = (G.OP_PATTERN & 0x300) | 0x44E;
-                G.DISP1_S = -k;
+                G.SRC.DISP1 = -k;
             }
         }
     }

@@ -11,7 +11,7 @@ namespace {
 // The current instruction reads the register the move just loaded, with the
 // move's operand size (and, unless for CHECK, has a register destination).
 inline bool matches(bool flag, bool need_reg_dest = true) {
-    return flag && G.MOV_AGE == 1 && G.MOV_DEST == G.MODUS_S && G.MOV_IMME == G.IMME && (!need_reg_dest || G.MODUS <= 7);
+    return flag && G.MOV_AGE == 1 && G.MOV_DEST == G.SRC.MODUS && G.MOV_IMME == G.IMME && (!need_reg_dest || G.DEST.MODUS <= 7);
 }
 
 // The current statement gets no record of its own: INSTRUC is the move's
@@ -27,8 +27,8 @@ inline uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(static_cast<uin
 // The destination register of a three-byte format over bytes 1 and 2.
 void set_three_byte_head(int32_t j) {
     G.MEM_AR[j] = low_byte(G.OP_PATTERN);
-    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 0x3F) + ((G.MODUS & 3) << 6));
-    G.MEM_AR[j + 2] = low_byte((G.MEM_AR[j + 2] & 0xF8) | (G.MODUS >> 2));
+    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 0x3F) + ((G.DEST.MODUS & 3) << 6));
+    G.MEM_AR[j + 2] = low_byte((G.MEM_AR[j + 2] & 0xF8) | (G.DEST.MODUS >> 2));
 }
 
 // The move's last label reference, if it belongs to the move's record.
@@ -67,20 +67,20 @@ bool QUICK_MERGE(int32_t kept_disp1_s) {
         const int32_t j = withdraw_record();
         const int32_t n = static_cast<int32_t>((0u - static_cast<uint32_t>(kept_disp1_s)) & 0xF);
         G.MEM_AR[j] = low_byte((G.MEM_AR[j] & 0x0F) + ((n & 1) << 7));
-        G.MEM_AR[j + 1] = low_byte((n >> 1) + (G.MODUS << 3));
+        G.MEM_AR[j + 1] = low_byte((n >> 1) + (G.DEST.MODUS << 3));
         return true;
     }
     const int32_t j = withdraw_record();
     G.MEM_AR[j] = low_byte(((G.OP_PATTERN & 0x1C) << 2) | (G.MEM_AR[j] & 0x8F));
-    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 7) + (G.MODUS << 3));
+    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 7) + (G.DEST.MODUS << 3));
     return true;
 }
 
 bool TWO_BYTE_MERGE() {
     if (!matches(G.MOV_NORM)) return false;
     const int32_t j = withdraw_record();
-    G.MEM_AR[j] = low_byte((G.OP_PATTERN & 0x3F) + ((G.MODUS & 3) << 6));
-    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 0xF8) + (G.MODUS >> 2));
+    G.MEM_AR[j] = low_byte((G.OP_PATTERN & 0x3F) + ((G.DEST.MODUS & 3) << 6));
+    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 0xF8) + (G.DEST.MODUS >> 2));
     return true;
 }
 
@@ -101,17 +101,18 @@ bool CHECK_MERGE() {
     if (!matches(G.MOV_NORM, false)) return false;
     G.MEM_POI = withdraw_record();
     if (move_has_last_reference()) --G.S_LABELS;
-    G.DISP1_S = G.CHECK_DISP1_S;
-    G.DISP2_S = G.CHECK_DISP2_S;
-    G.INDEX_S = G.CHECK_INDEX_S;
-    G.PC_NUM_S = G.CHECK_PC_NUM_S;
-    if (G.INDEX_S != -1) {
-        G.MODUS_S = (G.MEM_AR[G.MEM_POI + 1] >> 3) & 0x1F;
-        G.MODUS_IN_S = G.CHECK_MODUS_S;
+    const Operand& kept = G.CHECK_SRC;
+    G.SRC.DISP1 = kept.DISP1;
+    G.SRC.DISP2 = kept.DISP2;
+    G.SRC.INDEX = kept.INDEX;
+    G.SRC.PC_NUM = kept.PC_NUM;
+    if (G.SRC.INDEX != -1) {
+        G.SRC.MODUS = (G.MEM_AR[G.MEM_POI + 1] >> 3) & 0x1F;
+        G.SRC.MODUS_IN = kept.MODUS;
     } else {
-        G.MODUS_S = G.CHECK_MODUS_S;
+        G.SRC.MODUS = kept.MODUS;
     }
-    G.LAB_SOU = G.LAB_SAVE;
+    G.SRC.LAB = kept.LAB;
     return true;
 }
 
@@ -123,7 +124,7 @@ bool MULDIV_MERGE() {
         make_opt();
         return true;
     }
-    const int k = power_of_two(G.DISP1_S);
+    const int k = power_of_two(G.SRC.DISP1);
     if (k == 0) {
         if (G.MOV_SHORT) return false;
         make_opt();
@@ -133,8 +134,8 @@ bool MULDIV_MERGE() {
     const int32_t j = withdraw_record();
     const bool mul = (G.OP_PATTERN & 0x3C00) == 0x2000;
     G.MEM_AR[j] = 0x4E;
-    G.MEM_AR[j + 2] = low_byte((G.MODUS >> 2) | 0xA0);
-    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 3) | (mul ? 0x14 : 4) | ((G.MODUS & 3) << 6));
+    G.MEM_AR[j + 2] = low_byte((G.DEST.MODUS >> 2) | 0xA0);
+    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 3) | (mul ? 0x14 : 4) | ((G.DEST.MODUS & 3) << 6));
     G.MEM_AR[j + 3] = low_byte(mul ? k : -k);
     G.MEM_POI = j + 4;
     return true;
@@ -145,7 +146,7 @@ void RECORD_MOVE(int kind, int32_t parsed_dest_mode) {
     G.MOV_SHORT = kind == 0 && reg_dest;
     G.MOV_NORM = kind == 1 && reg_dest;
     G.MOV_FLOAT = kind == 2 && reg_dest;
-    G.MOV_DEST = G.MODUS;
+    G.MOV_DEST = G.DEST.MODUS;
     G.MOV_AGE = 0;
     G.MOV_IMME = G.IMME;
 }

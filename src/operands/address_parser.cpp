@@ -10,19 +10,9 @@ namespace velmot {
 
 namespace {
 
-struct Descriptor {
-    int32_t& MODUS;
-    int32_t& MODUS_IN;
-    int32_t& INDEX;
-    int32_t& DISP1;
-    int32_t& DISP2;
-    ShortText& LAB;
-    bool& PC_NUM;
-};
-
 inline bool is_reg_digit(char c) { return c >= '0' && c <= '7'; }
 
-void parse_operand(Descriptor d, bool source) {
+void parse_operand(Operand& d, bool source) {
     d.MODUS = -1;
     d.INDEX = -1;
     d.PC_NUM = false;
@@ -134,6 +124,7 @@ void parse_operand(Descriptor d, bool source) {
                     GET_FLOAT();
                 if (G.KONSTANTE) {
                     d.DISP1 = G.ZAHL;
+                    if (G.CPU_FPU != 'R') d.HIGH = G.ZAHL_HIGH;
                     d.MODUS = 20;
                 } else {
                     d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
@@ -160,11 +151,11 @@ void parse_operand(Descriptor d, bool source) {
 }  // namespace
 
 void ADRESSE() {
-    parse_operand({G.MODUS, G.MODUS_IN, G.INDEX, G.DISP1, G.DISP2, G.LAB_DES, G.PC_NUM}, false);
+    parse_operand(G.DEST, false);
 }
 
 void ADRESSE_S() {
-    parse_operand({G.MODUS_S, G.MODUS_IN_S, G.INDEX_S, G.DISP1_S, G.DISP2_S, G.LAB_SOU, G.PC_NUM_S}, true);
+    parse_operand(G.SRC, true);
 }
 
 void NEXT() {

@@ -16,90 +16,77 @@ void WR_OPCODE() {
     if (G.SIZE > 2) EMIT_BYTE(static_cast<int32_t>((p >> 16) & 0xFF));
 }
 
-void WR_INDEX_S() {
-    EMIT_BYTE(G.INDEX_S);
-    G.MODUS_S = G.MODUS_IN_S;
+void WR_INDEX_OF(Operand& op) {
+    EMIT_BYTE(op.INDEX);
+    op.MODUS = op.MODUS_IN;
 }
 
-void WR_INDEX() {
-    EMIT_BYTE(G.INDEX);
-    G.MODUS = G.MODUS_IN;
-}
+void WR_INDEX_S() { WR_INDEX_OF(G.SRC); }
 
-void WR_IMM(int32_t ivalue) { WR_VALUE(ivalue, G.DISP2_S, G.IMME, ByteOrder::MSB_FIRST); }
+void WR_INDEX() { WR_INDEX_OF(G.DEST); }
 
-void WR_DAT(int32_t ivalue) { WR_VALUE(ivalue, G.DISP2_S, G.IMME, ByteOrder::LSB_FIRST); }
+void WR_IMM(const Operand& op) { WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST); }
 
-namespace {
+void WR_DAT(int32_t low, int32_t high) { WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST); }
 
-// The extension of an operand other than an immediate.
-void write_extension(int32_t mode, int32_t disp1, int32_t disp2, const ShortText& label, bool pc_num) {
-    switch (mode) {
-        case 27:
-            if (pc_num)
-                WR_DISP(disp1);
+void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
+    switch (op.MODUS) {
+        case IMMEDIATE:
+            if (immediate_allowed)
+                WR_IMM(op);
             else
-                WR_LAB(label.view());
+                SHOW_ERROR(E_IMMEDIATE);
             break;
-        case 22:
-            WR_DISP(disp1);
-            WR_DISP(disp2);
+        case PC_MEMORY:
+            if (op.PC_NUM)
+                WR_DISP(op.DISP1);
+            else
+                WR_LAB(op.LAB.view());
             break;
-        case 16: case 17: case 18:
-            WR_DISP(disp2);  // the inner displacement first
-            WR_DISP(disp1);
+        case EXTERNAL:
+            WR_DISP(op.DISP1);
+            WR_DISP(op.DISP2);
             break;
-        default: WR_DISP(disp1); break;
+        case FP_MEM_REL: case SP_MEM_REL: case SB_MEM_REL:
+            WR_DISP(op.DISP2);  // the inner displacement first
+            WR_DISP(op.DISP1);
+            break;
+        default: WR_DISP(op.DISP1); break;
     }
 }
 
-}  // namespace
+void WR_OPER_S() { WR_OPER_OF(G.SRC, true); }
 
-void WR_OPER_S() {
-    if (G.MODUS_S == 20)
-        WR_IMM(G.DISP1_S);
-    else
-        write_extension(G.MODUS_S, G.DISP1_S, G.DISP2_S, G.LAB_SOU, G.PC_NUM_S);
+void WR_OPER() { WR_OPER_OF(G.DEST, G.CMPI); }
+
+void WRITE_TAIL(Operand& op, bool immediate_allowed) {
+    if (op.INDEX != -1) WR_INDEX_OF(op);
+    if (HAS_EXTENSION(op.MODUS)) WR_OPER_OF(op, immediate_allowed);
 }
 
-void WR_OPER() {
-    if (G.MODUS != 20)
-        write_extension(G.MODUS, G.DISP1, G.DISP2, G.LAB_DES, G.PC_NUM);
-    else if (G.CMPI)
-        WR_IMM(G.DISP1);
-    else
-        SHOW_ERROR(E_IMMEDIATE);
-}
+void SOURCE_TAIL() { WRITE_TAIL(G.SRC, true); }
 
-void SOURCE_TAIL() {
-    if (G.INDEX_S != -1) WR_INDEX_S();
-    if (HAS_EXTENSION(G.MODUS_S)) WR_OPER_S();
-}
-
-void DEST_TAIL() {
-    if (G.INDEX != -1) WR_INDEX();
-    if (HAS_EXTENSION(G.MODUS)) WR_OPER();
-}
+void DEST_TAIL() { WRITE_TAIL(G.DEST, G.CMPI); }
 
 namespace {
 
 void write_two_operands() {
     WR_OPCODE();
-    if (G.INDEX_S != -1) WR_INDEX_S();
-    if (G.INDEX != -1) WR_INDEX();
-    if (HAS_EXTENSION(G.MODUS_S)) WR_OPER_S();
-    if (HAS_EXTENSION(G.MODUS)) WR_OPER();
+    if (G.SRC.INDEX != -1) WR_INDEX_S();
+    if (G.DEST.INDEX != -1) WR_INDEX();
+    if (HAS_EXTENSION(G.SRC.MODUS)) WR_OPER_S();
+    if (HAS_EXTENSION(G.DEST.MODUS)) WR_OPER();
 }
 
 }  // namespace
 
 void WR_ALL_2() {
-    G.OP_PATTERN += SHIFT(G.MODUS, 6) + SHIFT(G.MODUS_S, 11);
+    G.OP_PATTERN += SHIFT(G.DEST.MODUS, 6) + SHIFT(G.SRC.MODUS, 11);
     write_two_operands();
 }
 
 void WR_ALL() {
-    G.OP_PATTERN += SHIFT(G.MODUS, 14) + SHIFT(G.MODUS_S, 19);
+    G.OP_PATTERN += SHIFT(G.DEST.MODUS, 14) + SHIFT(G.SRC.MODUS, 19);
     write_two_operands();
 }
 

@@ -5,24 +5,38 @@
 #include <cstdint>
 
 #include "image/code_image.h"
+#include "state/state.h"
 
 namespace velmot {
 
+// The basic instruction: the SIZE low bytes of OP_PATTERN, least
+// significant byte first.
 void WR_OPCODE();
-void WR_INDEX_S();
-void WR_INDEX();
 
-// An immediate of IMME bytes, most significant byte first, and a data item
-// of IMME bytes, least significant byte first; the upper half of an 8-byte
-// value is DISP2_S.
-void WR_IMM(int32_t ivalue);
-void WR_DAT(int32_t ivalue);
+// The index byte of a scaled-index operand; from then on the operand
+// describes its base operand.
+void WR_INDEX_OF(Operand& op);
+void WR_INDEX_S();  // of the source
+void WR_INDEX();    // of the destination
+
+// An immediate operand of IMME bytes, most significant byte first (an
+// 8-byte immediate with its HIGH half first).
+void WR_IMM(const Operand& op);
+// A data item of IMME bytes, least significant byte first (an 8-byte item
+// with its low half first).
+void WR_DAT(int32_t low, int32_t high = 0);
 
 // An operand mode with bytes after the opcode: above 7 and not 23.
-inline bool HAS_EXTENSION(int32_t mode) { return mode > 7 && mode != 23; }
+inline bool HAS_EXTENSION(int32_t mode) { return mode > 7 && mode != TOP_OF_STACK; }
 
-void WR_OPER_S();
-void WR_OPER();
+// The extension of an operand: its displacements, its immediate (error 17
+// where none is allowed) or its label reference.
+void WR_OPER_OF(const Operand& op, bool immediate_allowed);
+void WR_OPER_S();  // of the source
+void WR_OPER();    // of the destination: an immediate only where CMPI allows it
+
+// The index byte and the extension of one operand, as far as it has them.
+void WRITE_TAIL(Operand& op, bool immediate_allowed);
 void SOURCE_TAIL();
 void DEST_TAIL();
 void WR_ALL_2();

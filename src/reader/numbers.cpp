@@ -143,7 +143,7 @@ void GET_FLOAT() {
         }
         uint32_t v = read_hex(2, 10);
         if (G.IMME == 8) {
-            G.DISP2_S = static_cast<int32_t>(v);
+            G.ZAHL_HIGH = static_cast<int32_t>(v);
             v = read_hex(10, 18);
         }
         G.ZAHL = static_cast<int32_t>(v);
@@ -158,7 +158,7 @@ void GET_FLOAT() {
     // Both conversions round correctly, each directly to its own format.
     const double r = std::strtod(text.c_str(), nullptr);
     int32_t low;
-    DOUBLE_INT(r, G.DISP2_S, low);
+    DOUBLE_INT(r, G.ZAHL_HIGH, low);
     if (G.IMME == 4) {
         const float f = std::strtof(text.c_str(), nullptr);
         if (std::isinf(f)) SHOW_ERROR(E_CONST_RANGE);

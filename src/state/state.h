@@ -68,9 +68,6 @@ public:
             RANGE_ERROR(name_, i, LO, HI);
         return data_[i - LO];
     }
-    const char* name() const { return name_; }
-    static constexpr int low() { return LO; }
-    static constexpr int high() { return HI; }
 
 private:
     const char* name_;
@@ -127,13 +124,40 @@ private:
 using ShortText = Text<LAB_LENG>;   // labels, external routines, constant names
 using LongText = Text<ST_LENG>;     // tokens and file names
 
-// Registers of an operand descriptor.
+// The general addressing modes of the NS32K, as the 5-bit gen field holds
+// them. Modes 0..7 are the registers R0..R7 (F0..F7 in floating-point
+// operands), 8..15 register relative d(R0)..d(R7).
+enum AddressingMode : int32_t {
+    NO_MODE = -1,
+    REG_REL = 8,         // d(Rn): 8 + n
+    FP_MEM_REL = 16,     // d2(d1(FP))
+    SP_MEM_REL = 17,     // d2(d1(SP))
+    SB_MEM_REL = 18,     // d2(d1(SB))
+    IMMEDIATE = 20,
+    ABSOLUTE = 21,       // @n
+    EXTERNAL = 22,       // EXT(n)+m
+    TOP_OF_STACK = 23,   // TOS
+    FP_REL = 24,         // d(FP)
+    SP_REL = 25,         // d(SP)
+    SB_REL = 26,         // d(SB)
+    PC_MEMORY = 27,      // a label, or d(PC)
+    SCALED_B = 28,       // base[Rn:B]; W, D and Q follow
+    SCALED_W = 29,
+    SCALED_D = 30,
+    SCALED_Q = 31,
+};
+
+// An operand descriptor: one general operand as the parser read it, until
+// the encoder of the same statement has written it.
 struct Operand {
-    int32_t MODUS = -1;
-    int32_t MODUS_IN = 0;
-    int32_t INDEX = -1;
-    int32_t DISP1 = 0;
-    int32_t DISP2 = 0;
+    int32_t MODUS = -1;    // addressing mode 0..31 (AddressingMode), -1 none
+    int32_t MODUS_IN = 0;  // the base operand's mode of a scaled index
+    int32_t INDEX = -1;    // the index byte of a scaled index, -1 none
+    int32_t DISP1 = 0;     // displacement, outer displacement, address, or immediate (its low half)
+    int32_t DISP2 = 0;     // inner displacement (d2(d1(FP))), or the offset of EXT(n)+m
+    int32_t HIGH = 0;      // upper half of an 8-byte immediate
+    ShortText LAB;         // the label of a label operand (mode 27)
+    bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
 };
 
 // A source file read by the run: its name and its identity on disk.
@@ -194,6 +218,7 @@ struct RunState {
     // Numbers.
     bool KONSTANTE = false;
     int32_t ZAHL = 0;
+    int32_t ZAHL_HIGH = 0;       // upper half of an 8-byte floating-point value
 
     // Statement records and the code image.
     Table<uint8_t, 0, MAX_BYTE> MEM_AR{"MEM_AR"};
@@ -247,17 +272,11 @@ struct RunState {
     int32_t MOV_AGE = 2;         // statements begun since the move (1: the one right after it)
     int32_t MOV_IMME = 0;
 
-    // Operand descriptors: destination and source.
-    int32_t MODUS = -1, MODUS_IN = 0, INDEX = -1, DISP1 = 0, DISP2 = 0;
-    int32_t MODUS_S = -1, MODUS_IN_S = 0, INDEX_S = -1, DISP1_S = 0, DISP2_S = 0;
-    ShortText LAB_DES;
-    ShortText LAB_SOU;
-    ShortText LAB_SAVE;
-    bool PC_NUM = false;    // destination is a number before (PC), not a label
-    bool PC_NUM_S = false;  // the same for the source
-    // The previous statement's source operand, kept by CHECK for its merge.
-    int32_t CHECK_DISP1_S = 0, CHECK_DISP2_S = 0, CHECK_MODUS_S = -1, CHECK_INDEX_S = -1;
-    bool CHECK_PC_NUM_S = false;
+    // Operand descriptors: the first operand written is the source, the
+    // second the destination.
+    Operand SRC;
+    Operand DEST;
+    Operand CHECK_SRC;  // the previous statement's source operand, kept by CHECK for its merge
 
     // Branch folding.
     int32_t BR_LIMIT = 1;

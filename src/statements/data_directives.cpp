@@ -79,8 +79,8 @@ void DO_DATA(int row) {
             const LongText token = G.ST;
             GET_ZAHL();
             if (G.KONSTANTE) {
-                G.DISP2_S = G.MINUS_FLAG ? -1 : 0;
-                WR_DAT(G.MINUS_FLAG ? static_cast<int32_t>(0u - static_cast<uint32_t>(G.ZAHL)) : G.ZAHL);
+                WR_DAT(G.MINUS_FLAG ? static_cast<int32_t>(0u - static_cast<uint32_t>(G.ZAHL)) : G.ZAHL,
+                       G.MINUS_FLAG ? -1 : 0);
             } else {
                 // A label standing alone: a calculation of one term.
                 G.ST = token;
@@ -100,7 +100,7 @@ void DO_FLOAT_DATA(int row) {
         GETST();
         GET_FLOAT();
         if (!G.KONSTANTE) SHOW_ERROR(E_CONST_EXPECTED);
-        WR_DAT(G.ZAHL);
+        WR_DAT(G.ZAHL, G.ZAHL_HIGH);
     } while (G.C == ',');
     CLOSE_RECORD();
 }

@@ -222,7 +222,7 @@ const FloatCase kFloatCases[] = {
 void run_float(std::string_view token, int imme) {
     G.ST.assign(token);
     G.IMME = imme;
-    G.DISP2_S = kUntouched;
+    G.ZAHL_HIGH = kUntouched;
     G.ZAHL = kUntouched;
     GET_FLOAT();
 }
@@ -245,7 +245,7 @@ TEST(Numbers, FloatingPointConstants) {
         if (tc.number) {
             EXPECT_EQ(static_cast<uint32_t>(G.ZAHL), tc.low);
             if (tc.imme == 8) {
-                EXPECT_EQ(static_cast<uint32_t>(G.DISP2_S), tc.high);
+                EXPECT_EQ(static_cast<uint32_t>(G.ZAHL_HIGH), tc.high);
             }
         }
         EXPECT_FALSE(G.ERROR) << console;
@@ -296,7 +296,7 @@ TEST(Numbers, ConstantsAreSubstitutedInGetFloat) {
         if (tc.number) {
             EXPECT_EQ(static_cast<uint32_t>(G.ZAHL), tc.low);
             if (tc.imme == 8) {
-                EXPECT_EQ(static_cast<uint32_t>(G.DISP2_S), tc.high);
+                EXPECT_EQ(static_cast<uint32_t>(G.ZAHL_HIGH), tc.high);
             }
         }
         EXPECT_FALSE(G.ERROR);
