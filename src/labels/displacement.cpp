@@ -10,13 +10,13 @@ namespace velmot {
 
 namespace {
 
+// Addresses while the passes run: an alignment may place a record far
+// beyond the code image, which the end of the passes reports; beyond this
+// limit the passes would overflow the addresses.
+constexpr int64_t ADDRESS_LIMIT = int64_t{1} << 30;
+
 // Record i + 1 begins where record i ends.
-inline void follow_record(int32_t i) {
-    const int64_t end = int64_t{G.INST_ADR[i]} + G.INST_LENG[i];
-    if (end > MAX_BYTE + 1) [[unlikely]]
-        RANGE_ERROR("MEM_AR", static_cast<long>(end), 0, MAX_BYTE);
-    G.INST_ADR[i + 1] = static_cast<int32_t>(end);
-}
+inline void follow_record(int32_t i) { G.INST_ADR[i + 1] = G.INST_ADR[i] + G.INST_LENG[i]; }
 
 void compute_addresses() {
     G.INST_ADR[1] = 0;
@@ -27,10 +27,8 @@ void compute_addresses() {
         const int64_t l = G.INST_ADR[r];
         const int64_t k = a > 0 ? l % a : 0;
         if (k > 0) {
-            // An alignment that would place a record beyond the code image
-            // is a full code image.
             const int64_t aligned = l + a - k;
-            if (aligned > MAX_BYTE + 1) RANGE_ERROR("MEM_AR", static_cast<long>(aligned), 0, MAX_BYTE);
+            if (aligned > ADDRESS_LIMIT) RANGE_ERROR("MEM_AR", static_cast<long>(aligned), 0, MAX_BYTE);
             G.INST_ADR[r] = static_cast<int32_t>(aligned);
         }
         for (int32_t i = r; i <= G.ALIGN_IN[j + 1] - 1; ++i) follow_record(i);
@@ -96,6 +94,10 @@ void OPTIMIZE_DISPLACEMENTS() {
         }
         if (shrunk > 0) out << std::setw(6) << shrunk << " DISPs were optimized\n";
     } while (shrunk != 0 || grown != 0);
+    // An image whose alignment fill passes the capacity of the code image
+    // is a full code image, like one whose bytes do.
+    const int32_t end = G.INST_ADR[G.INSTRUC + 1];
+    if (end > MAX_BYTE + 1) RANGE_ERROR("MEM_AR", end, 0, MAX_BYTE);
 }
 
 }  // namespace velmot

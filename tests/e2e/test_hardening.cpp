@@ -193,7 +193,7 @@ TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
         {"NOP\r\n.ALIGN 2147483647\r\nNOP\r\n", "2147483647"},
         {"NOP\r\n.ALIGN 2147483647\r\n", "2147483647"},
         {"NOP\r\n.ALIGN 100000000\r\n", "100000000"},
-        {"NOP\r\n.ALIGN 200001\r\nNOP\r\n", "200001"},
+        {"NOP\r\n.ALIGN 200001\r\nNOP\r\n", "200002"},
     };
     for (const auto& c : cases) {
         Workspace ws;
