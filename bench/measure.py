@@ -39,7 +39,8 @@ def spawn_rusage(argv):
             os.dup2(fd, 1)
             os.execv(argv[0], argv)
     _, status, ru = os.wait4(pid, 0)
-    return os.waitstatus_to_exitcode(status), ru
+    code = os.WEXITSTATUS(status) if os.WIFEXITED(status) else -1
+    return code, ru
 
 
 def which(name):
