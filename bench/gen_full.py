@@ -8,7 +8,9 @@ The source has exactly
      9,999 label references    (likewise)
      4,095 labels
  1,000,000 characters          (the listing text buffer, full)
-   200,000 bytes of code image (counted as emitted, before displacements shrink)
+   200,000 bytes of code image: the addresses of the first displacement pass,
+                               every label field still four bytes and the
+                               alignment fill included, end at 200,000
         40 constants, 101 external routines, 99 .ALIGN directives,
      2,000 entries of the calculation list
 and assembles without error. Its code is the benchmark workload's mix with
@@ -266,7 +268,9 @@ def build(counts):
         k = kind_n % 8
         kind_n += 1
         n = kind_n
-        if k in (0, 3):
+        if r == data_records - 1:
+            fixed.append(("last", n))  # takes up the bytes still left
+        elif k in (0, 3):
             fixed.append(("str", n))
         elif k == 1:
             s = "t%03d" % (n % 1000)
@@ -283,10 +287,28 @@ def build(counts):
             fixed.append(("rec", ".long %s" % FLOATS[n % 8], 8))
     assert dlabel == DATA_LABELS, dlabel
 
-    # The strings take up whatever bytes are left, spread evenly.
+    # The strings take up the bytes left, spread evenly, except a reserve for
+    # the last record. The image's extent in the first displacement pass
+    # (every label field still four bytes, the alignment fill included) is
+    # what must reach the capacity; the last record's length makes it exact.
     strings = sum(1 for f in fixed if f[0] == "str")
-    left = counts["bytes"] - code_bytes - sum(f[2] for f in fixed if f[0] == "rec")
+    reserve = 4096
+    left = counts["bytes"] - code_bytes - sum(f[2] for f in fixed if f[0] == "rec") - reserve
     assert strings > 0 and left >= 0, left
+    lengths = [left // strings + (1 if i < left % strings else 0) for i in range(strings)]
+    addr = code_bytes
+    s_index = 0
+    for f in fixed:
+        if f[0] == "align":
+            a = int(f[1].split()[1])
+            addr += -addr % a
+        elif f[0] == "rec":
+            addr += f[2]
+        elif f[0] == "str":
+            addr += lengths[s_index]
+            s_index += 1
+    last = counts["bytes"] - addr
+    assert 0 <= last <= reserve, last
     s_index = 0
     src.add("; ---- data")
     for f in fixed:
@@ -298,15 +320,16 @@ def build(counts):
         elif f[0] == "rec":
             src.record(f[1], f[2])
         else:
-            length = left // strings + (1 if s_index < left % strings else 0)
+            length = last if f[0] == "last" else lengths[s_index]
             src.record('.ascii "%s"' % string_text(f[1], length), length)
-            s_index += 1
+            s_index += f[0] == "str"
+    fill = addr - code_bytes - (src.bytes - code_bytes - last)
     src.calc = 3 * CALC_PER_DIRECTIVE * calc_directives + calc_rest
 
     assert src.records == counts["records"], src.records
     assert src.refs == counts["refs"], src.refs
     assert src.labels == counts["labels"], src.labels
-    assert src.bytes == counts["bytes"], src.bytes
+    assert src.bytes + fill == counts["bytes"], (src.bytes, fill)
     assert src.aligns == counts["aligns"]
     assert src.calc == counts["calc"]
     return pad(src.lines, counts["chars"])
