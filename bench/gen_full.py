@@ -117,7 +117,7 @@ def spread(count, slots):
 
 class Source:
     def __init__(self):
-        self.lines = []   # (text, is_padding_point)
+        self.lines = []   # the source lines, without line ends
         self.records = 0
         self.bytes = 0
         self.refs = 0
