@@ -36,13 +36,7 @@ void append_decimal_field(std::string& out, int32_t n, int width) {
 void WR_FILES() {
     const bool mif = G.OUTFORM == 0;
     const int32_t depth = G.ROM_SIZE / 4;
-    std::string out;
-    if (mif) {
-        out += "-- Program Source : ";
-        out += G.MAIN_NAME.view();
-        out += "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(depth) +
-               ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
-    }
+    std::string out;  // the word lines; a MIF's header is put in front once they are counted
     int32_t k = 0;
     uint32_t word = 0;
     int count = 0;
@@ -67,8 +61,19 @@ void WR_FILES() {
     });
     if (count > 0) write_word(word);
     const int32_t words = k;
-    while (k < depth) write_word(0);
-    if (mif) out += "END;\r\n";
+    // A MIF holds at least one word, and its DEPTH counts every word it
+    // holds: the ROM's, or all of the image's when they are more (with -0 or
+    // an image larger than the ROM), so that no address reaches DEPTH.
+    const int32_t fill_to = mif && depth < 1 ? 1 : depth;
+    while (k < fill_to) write_word(0);
+    if (mif) {
+        std::string header = "-- Program Source : ";
+        header += G.MAIN_NAME.view();
+        header += "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(k) +
+                  ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
+        out.insert(0, header);
+        out += "END;\r\n";
+    }
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
     if (words > depth) CONSOLE() << ROM_ERROR << '\n';
 }

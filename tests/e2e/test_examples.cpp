@@ -185,12 +185,15 @@ std::string hex_text(const std::vector<int>& image, int rom_size) {
     return out;
 }
 
+// DEPTH counts the words written: the ROM's, or all of the image's when they
+// are more (size 0).
 std::string mif_text(const std::vector<int>& image, int rom_size, const std::string& source) {
+    const std::vector<std::string> words = word_lines(bytes_of(image, 0x00), rom_size);
     std::string out = "-- Program Source : " + source + "\r\n\r\nWIDTH=32;\r\nDEPTH=" +
-                      std::to_string(rom_size / 4) +
+                      std::to_string(words.size()) +
                       ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
     long n = 0;
-    for (const auto& w : word_lines(bytes_of(image, 0x00), rom_size)) out += right6(n++) + " : " + w + " ;\r\n";
+    for (const auto& w : words) out += right6(n++) + " : " + w + " ;\r\n";
     return out + "END;\r\n";
 }
 

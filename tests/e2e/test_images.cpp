@@ -87,7 +87,10 @@ std::string text_file(const Bytes& bytes, int depth) {
     return n < depth ? s + zero_words(depth - n) : s;
 }
 
-std::string mif_file(const std::string& source_arg, const Bytes& bytes, int depth) {
+// The MIF of a ROM of `rom_depth` words: DEPTH counts every word written, the
+// image's words when they are more than the ROM's, and at least one.
+std::string mif_file(const std::string& source_arg, const Bytes& bytes, int rom_depth) {
+    const int depth = std::max({rom_depth, static_cast<int>(words_of(bytes).size()), 1});
     std::string s = "-- Program Source : " + source_arg + "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(depth) +
                     ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
     int n = 0;

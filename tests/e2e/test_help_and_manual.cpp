@@ -1,0 +1,200 @@
+// End-to-end tests of what tells a user how to run velmot: --help, --version,
+// the manual page and its installation.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace velmot::e2e {
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+bool have_tool(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Output {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs a shell command in the workspace and keeps its standard output and
+// standard error apart.
+Output shell(const Workspace& ws, const std::string& command) {
+    const std::string err_file = ws.path("stderr.txt");
+    const std::string cmd = "cd " + quote(ws.path("")) + " && (" + command + ") 2>" + quote(err_file);
+    Output r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.err = ws.read("stderr.txt");
+    std::filesystem::remove(err_file);
+    return r;
+}
+
+Output run_velmot(const Workspace& ws, const std::vector<std::string>& args) {
+    std::string cmd = quote(VELMOT_BINARY);
+    for (const auto& a : args) cmd.append(1, ' ').append(quote(a));
+    return shell(ws, cmd);
+}
+
+const std::string kUsage =
+    "Use : velmot filename <out filename> <-list> <-code> <-mif> <-bin> <-ihex> <-n>\n"
+    "Default : output format 32 bit hex, filename \"boot_rom.txt\" and size -1 .\n"
+    "Options are :\n"
+    "<out filename> : name of output file\n"
+    "<-list> : a listfile is produced, name is filename.LST\n"
+    "<-code> : the listfile includes the opcodes\n"
+    "<-mif>  : output format mif, default filename \"bootcode.mif\"\n"
+    "<-bin>  : output format binary, default filename \"code.bin\"\n"
+    "<-ihex> : output format Intel Hex, default filename \"image.hex\"\n"
+    "  Only Intel Hex: if size=0 then the output file is as short as possible.\n"
+    "<-n> : size of generated code in kbytes, valid values are 0,1,2,4,8,16 and 32\n";
+
+// ---------------------------------------------------------------------------
+// --help and --version
+
+TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
+    Workspace ws;
+    const Output help = run_velmot(ws, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    // The usage text without the banner, then one line for the two options.
+    ASSERT_GT(help.out.size(), kUsage.size());
+    EXPECT_EQ(help.out.substr(0, kUsage.size()), kUsage);
+    const std::string last = help.out.substr(kUsage.size());
+    EXPECT_TRUE(std::regex_match(last, std::regex("[^\n]*--help[^\n]*--version[^\n]*\n"))) << last;
+
+    const Output version = run_velmot(ws, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, std::string("velmot ") + VELMOT_VERSION + "\n");
+    EXPECT_TRUE(std::regex_match(std::string(VELMOT_VERSION), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+    EXPECT_EQ(ws.files(), std::vector<std::string>{});
+}
+
+TEST(InfoOptions, AnythingElseIsARunWithASourceFileName) {
+    // Only the sole argument informs; otherwise the first argument is the
+    // source file name as always, and nothing else on the line is special.
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help", "-bin"}, {"--version", "out.txt"}, {"--HELP"}, {"-help"}, {"-h"}, {"-version"}, {"--help "}};
+    for (const auto& args : cases) {
+        Workspace ws;
+        const Output r = run_velmot(ws, args);
+        EXPECT_EQ(r.out, kBanner + "%-I- Anything wrong with input-file !: " + args[0] + "\n" + kSorry) << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+    Workspace ws;
+    ws.write("prog.s", "        .BYTE 1\r\n");
+    for (const auto& option : {"--help", "--version"}) {
+        const Output r = run_velmot(ws, {"prog.s", "-bin", option});
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_NE(r.out.find("\n 1 bytes , 0 opcodes , 0 consts.\n"), std::string::npos) << option << r.out;
+        EXPECT_EQ(ws.read("code.bin"), "\x01" + std::string(1023, '\xFF')) << option;
+    }
+    const Output none = run_velmot(ws, {});
+    EXPECT_EQ(none.out, kBanner + kUsage);
+    EXPECT_EQ(none.status, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The manual page
+
+const char* const kSections[] = {"NAME",  "SYNOPSIS",    "DESCRIPTION",     "OPTIONS", "FILES",
+                                 "EXIT STATUS", "SOURCE LANGUAGE", "EXAMPLE", "SEE ALSO"};
+
+// Every option of the command line and every file the program writes.
+const char* const kNamed[] = {"-list",        "-code",        "-mif",     "-bin",      "-ihex",
+                              "-0",           "-1",           "-2",       "-4",        "-8",
+                              "-16",          "-32",          "--help",   "--version", "boot_rom.txt",
+                              "bootcode.mif", "code.bin",     "image.hex", ".LST",     "201",
+                              "Error : ROM File not large enough !"};
+
+TEST(Manual, RendersWithoutWarningsAndHasEverySection) {
+    if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
+    Workspace ws;
+    const Output r = shell(ws, "LC_ALL=C MANWIDTH=80 man --warnings -l " + quote(VELMOT_MANUAL) + " | cat");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* section : kSections)
+        EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("(^|\n)") + section + "\n"))) << section;
+    for (const char* name : kNamed) EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    // Rendered for 80 columns.
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << r.out.substr(start, end - start);
+}
+
+TEST(Manual, GroffFindsNothingToWarnAbout) {
+    if (!have_tool("groff")) GTEST_SKIP() << "groff not found (Debian package groff-base)";
+    Workspace ws;
+    const Output r = shell(ws, "groff -man -ww -z " + quote(VELMOT_MANUAL));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+}
+
+// The example of the manual page assembles as it says.
+TEST(Manual, ExampleAssembles) {
+    if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
+    Workspace ws;
+    const Output page = shell(ws, "LC_ALL=C MANWIDTH=80 man -l " + quote(VELMOT_MANUAL) + " | cat");
+    const std::size_t from = page.out.find("\nEXAMPLE\n");
+    ASSERT_NE(from, std::string::npos);
+    std::string source;
+    std::size_t start = page.out.find("A source file boot.s:", from);
+    ASSERT_NE(start, std::string::npos);
+    start = page.out.find("\n\n", start) + 2;
+    // The lines up to the next empty one, without the indent of the example.
+    for (std::size_t end; (end = page.out.find('\n', start)) != std::string::npos && end > start; start = end + 1)
+        source += std::regex_replace(page.out.substr(start, end - start), std::regex("^ {14}"), "") + "\n";
+    ws.write("boot.s", source);
+    const Output r = run_velmot(ws, {"boot.s", "boot.mif", "-mif", "-2", "-list", "-code"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"boot.mif", "boot.s", "boot.s.LST"})) << source;
+    EXPECT_NE(ws.read("boot.mif").find("\r\nDEPTH=512;\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Installation
+
+TEST(Install, PutsTheProgramAndItsManualInPlace) {
+    Workspace ws;
+    const Output r = shell(ws, quote(VELMOT_CMAKE) + " --install " + quote(VELMOT_BUILD_DIR) + " --prefix " +
+                                   quote(ws.path("prefix")));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    namespace fs = std::filesystem;
+    const fs::path program = ws.path("prefix/bin/velmot");
+    ASSERT_TRUE(fs::exists(program));
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    std::ifstream manual(VELMOT_MANUAL, std::ios::binary);
+    std::ostringstream text;
+    text << manual.rdbuf();
+    EXPECT_EQ(ws.read("prefix/share/man/man1/velmot.1"), text.str());
+    const Output version = shell(ws, quote(program.string()) + " --version");
+    EXPECT_EQ(version.out, std::string("velmot ") + VELMOT_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace velmot::e2e
