@@ -90,7 +90,7 @@ void ENCODE_REG_LIST() {
         SHOW_ERROR(E_REG_MASK);
         return;
     }
-    const int base = (G.OP_PATTERN & 0x10) != 0 ? 8 : 0;
+    const int base = IS_REVERSED_MASK(G.OP_PATTERN) ? 8 : 0;
     int32_t mask = 0;
     bool bad = false;
     // "[R0,R1]": one R and one digit per register, single commas between.
@@ -109,7 +109,7 @@ void ENCODE_REG_LIST() {
         return;
     }
     EMIT_BYTE(mask);
-    if (G.OP_PATTERN == 0x82) write_constant_disp();
+    if (G.OP_PATTERN == ENTER_PATTERN) write_constant_disp();
 }
 
 void ENCODE_CXP() {
@@ -176,7 +176,7 @@ void ENCODE_CINV() {
     for (;;) {
         ADRESSE_S();
         const char c = G.ST.at(0);
-        if (G.ST.size() == 1 && G.SRC.MODUS < 28 && (c == 'A' || c == 'D' || c == 'I')) {
+        if (G.ST.size() == 1 && G.SRC.MODUS < SCALED_B && (c == 'A' || c == 'D' || c == 'I')) {
             const int32_t bit = c == 'A' ? 0x20000 : c == 'D' ? 0x8000 : 0x10000;
             if (seen & bit) SHOW_ERROR(E_OPTION);  // the same option twice
             seen |= bit;

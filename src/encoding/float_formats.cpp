@@ -2,6 +2,7 @@
 // trailing constant byte.
 #include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
+#include "encoding/opcode_table.h"
 #include "encoding/peephole.h"
 #include "operands/address_parser.h"
 #include "operands/emission.h"
@@ -75,7 +76,7 @@ void write_gen1_gen2(Operand& gen1, bool immediate1, Operand& gen2, bool immedia
 // CMPL, CMPF, INDEXi and the like: both operands are read, so either may be
 // an immediate.
 void ENCODE_TWO_READ() {
-    if ((G.OP_PATTERN & 0xBF) == 0xBE)
+    if (IS_FLOAT_FORMAT(G.OP_PATTERN))
         G.CPU_FPU = 'F';
     else
         GET_REG();

@@ -14,38 +14,38 @@ namespace velmot {
 
 void ENCODE_INSTRUCTION() {
     switch (G.TYPUS) {
-        case 0: ENCODE_ADD_CMP(); break;
-        case 1: ENCODE_BRANCH(); break;
-        case 2: ENCODE_RETURN(); break;
-        case 3: ENCODE_SINGLE(); break;
-        case 4: ENCODE_REG_LIST(); break;
-        case 5: ENCODE_ONE_GEN(); break;
-        case 6: ENCODE_CXP(); break;
-        case 7: ENCODE_QUICK(); break;
-        case 8: ENCODE_CHECK(); break;
-        case 9: ENCODE_STRING(); break;
-        case 10: ENCODE_PROC_REG(); break;
-        case 11: ENCODE_MOVM_CMPM(); break;
-        case 12: ENCODE_MEI_DEI(); break;
-        case 13: ENCODE_INT_FLOAT(); break;
-        case 14: case 24: case 25: ENCODE_FLOAT_OP(); break;
-        case 15: ENCODE_FLOAT_INT(); break;
-        case 16: ENCODE_EXT_INS(); break;
-        case 17: ENCODE_SETCFG(); break;
-        case 18: ENCODE_TWO_READ(); break;
-        case 19: ENCODE_EXTS_INSS(); break;
-        case 20: ENCODE_CVTP(); break;
-        case 21: ENCODE_THREE_BYTE(); break;
-        case 22: ENCODE_SUB(); break;
-        case 23: ENCODE_TWO_BYTE(); break;
-        case 26: ENCODE_MMU_REG(); break;
-        case 27: ENCODE_GEN1_3(); break;
-        case 28: ENCODE_SFSR(); break;
-        case 29: ENCODE_MOV(); break;
-        case 30: ENCODE_MOVF(); break;
-        case 31: ENCODE_BR(); break;
-        case 32: ENCODE_CINV(); break;
-        case 33: ENCODE_MUL_DIV(); break;
+        case CL_ADD_CMP: ENCODE_ADD_CMP(); break;
+        case CL_BRANCH: ENCODE_BRANCH(); break;
+        case CL_RETURN: ENCODE_RETURN(); break;
+        case CL_SINGLE_BYTE: ENCODE_SINGLE(); break;
+        case CL_REG_LIST: ENCODE_REG_LIST(); break;
+        case CL_GEN_11: ENCODE_ONE_GEN(); break;
+        case CL_CXP: ENCODE_CXP(); break;
+        case CL_QUICK: ENCODE_QUICK(); break;
+        case CL_CHECK: ENCODE_CHECK(); break;
+        case CL_STRING: ENCODE_STRING(); break;
+        case CL_PROC_REG: ENCODE_PROC_REG(); break;
+        case CL_MOVM_CMPM: ENCODE_MOVM_CMPM(); break;
+        case CL_MEI_DEI: ENCODE_MEI_DEI(); break;
+        case CL_INT_FLOAT: ENCODE_INT_FLOAT(); break;
+        case CL_FLOAT_OP: case CL_MOVFL: case CL_MOVLF: ENCODE_FLOAT_OP(); break;
+        case CL_FLOAT_INT: ENCODE_FLOAT_INT(); break;
+        case CL_EXT_INS: ENCODE_EXT_INS(); break;
+        case CL_SETCFG: ENCODE_SETCFG(); break;
+        case CL_TWO_READ: ENCODE_TWO_READ(); break;
+        case CL_EXTS_INSS: ENCODE_EXTS_INSS(); break;
+        case CL_CVTP: ENCODE_CVTP(); break;
+        case CL_THREE_BYTE: ENCODE_THREE_BYTE(); break;
+        case CL_SUB: ENCODE_SUB(); break;
+        case CL_TWO_BYTE: ENCODE_TWO_BYTE(); break;
+        case CL_MMU_REG: ENCODE_MMU_REG(); break;
+        case CL_GEN_19: ENCODE_GEN1_3(); break;
+        case CL_SFSR: ENCODE_SFSR(); break;
+        case CL_MOV: ENCODE_MOV(); break;
+        case CL_MOVF: ENCODE_MOVF(); break;
+        case CL_BR: ENCODE_BR(); break;
+        case CL_CINV: ENCODE_CINV(); break;
+        case CL_MUL_DIV: ENCODE_MUL_DIV(); break;
         default: SHOW_ERROR(E_GENERATION_CODE); break;
     }
 }
@@ -64,13 +64,13 @@ void write_quick(int32_t value) {
 inline int32_t quick_pattern(int32_t p) { return SHIFT(p & 0x1C, 2) + (p & 3) + 0x0C; }
 
 inline bool fits_quick(int32_t lo, int32_t hi) {
-    return G.SRC.MODUS == 20 && G.SRC.DISP1 >= lo && G.SRC.DISP1 <= hi;
+    return G.SRC.MODUS == IMMEDIATE && G.SRC.DISP1 >= lo && G.SRC.DISP1 <= hi;
 }
 
 }  // namespace
 
 void ENCODE_ADD_CMP() {
-    G.CMPI = (G.OP_PATTERN & 0x3C) == 4;
+    G.CMPI = IS_CMP(G.OP_PATTERN);
     GET_ADR();
     if (fits_quick(-8, 7)) {
         G.OP_PATTERN = quick_pattern(G.OP_PATTERN);
@@ -124,12 +124,12 @@ void ENCODE_QUICK() {
     WR_OPCODE();
     DEST_TAIL();
     // An explicit MOVQi is a move like the quick form of MOVi.
-    if ((G.OP_PATTERN & 0x7C) == 0x5C) {
+    if (IS_MOVQ(G.OP_PATTERN)) {
         G.SRC.DISP1 = G.ZAHL;
         G.IMME = (G.OP_PATTERN & 3) == 0 ? 1 : (G.OP_PATTERN & 3) == 1 ? 2 : 4;  // its operand size
         RECORD_MOVE(0, parsed_dest);
     }
-    if ((G.OP_PATTERN & 0x7C) == 0x4C) {
+    if (IS_ACB(G.OP_PATTERN)) {
         // ACBi: the branch label after the index operand.
         if (G.C == ',') {
             GETST();
@@ -174,12 +174,12 @@ void ENCODE_MEI_DEI() {
 void ENCODE_MUL_DIV() {
     GET_ADR();
     if (MULDIV_MERGE()) return;
-    if (G.SRC.MODUS == 20) {
+    if (G.SRC.MODUS == IMMEDIATE) {
         int k = 1;
         while (k < 30 && INC_VALUE(k) != G.SRC.DISP1) ++k;
         if (INC_VALUE(k) == G.SRC.DISP1) {
             G.IMME = 1;
-            if ((G.OP_PATTERN & 0x3C00) == 0x2000) {
+            if (IS_MUL(G.OP_PATTERN)) {
                 G.OP_PATTERN = (G.OP_PATTERN & 0x300) | 0x144E;
                 G.SRC.DISP1 = k;
             } else {

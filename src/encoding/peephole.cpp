@@ -38,7 +38,7 @@ inline bool move_has_last_reference() {
 
 // MAKE_OPT: the three-byte instruction takes the move's source operand; the
 // move's bytes move one position up.
-void make_opt() {
+void MAKE_OPT() {
     const int32_t j = withdraw_record();
     if (move_has_last_reference())
         G.SOURCE_OFF[G.S_LABELS] =
@@ -58,7 +58,7 @@ int power_of_two(int32_t value) {
 
 bool QUICK_MERGE(int32_t kept_disp1_s) {
     if (!matches(G.MOV_SHORT)) return false;
-    if (G.TYPUS == 22) {
+    if (G.TYPUS == CL_SUB) {
         // SUB after MOVQ k,Rx: ADDQ -k,Ry, except for k = -8.
         if (kept_disp1_s == -8) {
             WR_ALL_2();
@@ -86,7 +86,7 @@ bool TWO_BYTE_MERGE() {
 
 void OPT_INT() {
     if (matches(G.MOV_NORM))
-        make_opt();
+        MAKE_OPT();
     else
         WR_ALL();
 }
@@ -121,18 +121,18 @@ bool MULDIV_MERGE() {
     const bool immediate_move =
         G.MOV_SHORT || (G.MOV_NORM && (G.MEM_AR[G.INST_MEM[G.INSTRUC - 1] + 1] & 0xF8) == 0xA0);
     if (!immediate_move) {
-        make_opt();
+        MAKE_OPT();
         return true;
     }
     const int k = power_of_two(G.SRC.DISP1);
     if (k == 0) {
         if (G.MOV_SHORT) return false;
-        make_opt();
+        MAKE_OPT();
         return true;
     }
     // The move of a power of two and the MUL or DIV become one shift.
     const int32_t j = withdraw_record();
-    const bool mul = (G.OP_PATTERN & 0x3C00) == 0x2000;
+    const bool mul = IS_MUL(G.OP_PATTERN);
     G.MEM_AR[j] = 0x4E;
     G.MEM_AR[j + 2] = low_byte((G.DEST.MODUS >> 2) | 0xA0);
     G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 3) | (mul ? 0x14 : 4) | ((G.DEST.MODUS & 3) << 6));

@@ -23,7 +23,7 @@ void parse_operand(Operand& d, bool source) {
     if (G.C == '(') {
         if (G.ST == "EXT") {
             // EXT(n), EXT(n)+m, EXT(n)-m
-            d.MODUS = 22;
+            d.MODUS = EXTERNAL;
             GETST();
             GET_ZAHL();
             if (!G.KONSTANTE || G.C != ')') SHOW_ERROR(SYNTAX);
@@ -55,17 +55,17 @@ void parse_operand(Operand& d, bool source) {
                 (G.ST.size() == 2 && G.ST.at(0) == 'R')) {
                 if (G.ST.at(0) == 'R') {
                     if (is_reg_digit(G.ST.at(1)))
-                        d.MODUS = 8 + (G.ST.at(1) - '0');
+                        d.MODUS = REG_REL + (G.ST.at(1) - '0');
                     else
                         SHOW_ERROR(ILL_REG);
                 } else if (G.ST == "FP") {
-                    d.MODUS = 24;
+                    d.MODUS = FP_REL;
                 } else if (G.ST == "SP") {
-                    d.MODUS = 25;
+                    d.MODUS = SP_REL;
                 } else if (G.ST == "SB") {
-                    d.MODUS = 26;
+                    d.MODUS = SB_REL;
                 } else {
-                    d.MODUS = 27;
+                    d.MODUS = PC_MEMORY;
                     d.PC_NUM = !label;
                 }
             } else {
@@ -77,11 +77,11 @@ void parse_operand(Operand& d, bool source) {
                     SHOW_ERROR(SYNTAX);
                 GETST();
                 if (G.ST == "FP")
-                    d.MODUS = 16;
+                    d.MODUS = FP_MEM_REL;
                 else if (G.ST == "SP")
-                    d.MODUS = 17;
+                    d.MODUS = SP_MEM_REL;
                 else if (G.ST == "SB")
-                    d.MODUS = 18;
+                    d.MODUS = SB_MEM_REL;
                 else
                     SHOW_ERROR(ILL_REG);
                 GETST();
@@ -93,14 +93,14 @@ void parse_operand(Operand& d, bool source) {
     } else {
         if (parenthesized != (G.C == ')')) SHOW_ERROR(SYNTAX);  // unbalanced parenthesis
         if (G.ST == "TOS") {
-            d.MODUS = 23;
+            d.MODUS = TOP_OF_STACK;
         } else if (G.ST.size() == 2 && (G.ST.at(0) == G.CPU_FPU || (G.ST.at(0) == 'R' && G.C == '[')) &&
                    is_reg_digit(G.ST.at(1))) {
             d.MODUS = G.ST.at(1) - '0';
         }
         if (d.MODUS == -1) {
             if (G.ST.at(0) == '@') {
-                d.MODUS = 21;
+                d.MODUS = ABSOLUTE;
                 G.ST.erase_first();
                 GET_ZAHL();
                 if (G.KONSTANTE)
@@ -109,12 +109,12 @@ void parse_operand(Operand& d, bool source) {
                     SHOW_ERROR(SYNTAX);
             } else if (!source) {
                 d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
-                d.MODUS = 27;
+                d.MODUS = PC_MEMORY;
                 if (G.CMPI) {
                     GET_ZAHL();
                     if (G.KONSTANTE) {
                         d.DISP1 = G.ZAHL;
-                        d.MODUS = 20;
+                        d.MODUS = IMMEDIATE;
                     }
                 }
             } else {
@@ -125,10 +125,10 @@ void parse_operand(Operand& d, bool source) {
                 if (G.KONSTANTE) {
                     d.DISP1 = G.ZAHL;
                     if (G.CPU_FPU != 'R') d.HIGH = G.ZAHL_HIGH;
-                    d.MODUS = 20;
+                    d.MODUS = IMMEDIATE;
                 } else {
                     d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
-                    d.MODUS = 27;
+                    d.MODUS = PC_MEMORY;
                 }
             }
         }
@@ -138,10 +138,10 @@ void parse_operand(Operand& d, bool source) {
         const char scale = G.ST.at(4);
         if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
             (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
-            if (d.MODUS == 20) SHOW_ERROR(E_IMMEDIATE);  // an immediate cannot be indexed
+            if (d.MODUS == IMMEDIATE) SHOW_ERROR(E_IMMEDIATE);  // an immediate cannot be indexed
             d.MODUS_IN = d.MODUS;
             d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
-            d.MODUS = scale == 'B' ? 28 : scale == 'W' ? 29 : scale == 'D' ? 30 : 31;
+            d.MODUS = scale == 'B' ? SCALED_B : scale == 'W' ? SCALED_W : scale == 'D' ? SCALED_D : SCALED_Q;
         } else {
             SHOW_ERROR(E_SCALED_INDEX);
         }

@@ -50,7 +50,7 @@ void WR_FILES() {
         out += "\r\n";
         ++k;
     };
-    // AUSGABE: four stream bytes make one little-endian word.
+    // Four stream bytes make one word, the first byte its least significant.
     image_stream(0x00, [&](uint8_t b) {
         word |= static_cast<uint32_t>(b) << (8 * count);
         if (++count == 4) {

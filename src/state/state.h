@@ -1,6 +1,23 @@
 // The shared state of one assembler run: every table, counter and text of
 // the run lives in the one object `G`, which `RESET_RUN_STATE` puts back into
 // its initial state so that many sources can be assembled in one process.
+//
+// The names follow the program's design and are partly German; a key:
+//   ST      the current token (STring)        C        the lookahead character
+//   ZAHL    number: the value last converted  KONST_*  .EQU constants (KONSTante)
+//   INFI    input file; INFI2 the other one   TRENNER  token separators
+//   MEM_AR  the code image (MEMory ARray)     MEM_POI  its next free byte (POInter)
+//   INST_*  statement records (INSTRuctions)  INSTRUC  the record being built
+//   MODUS   addressing mode; _S the source    DISP1/2  displacements
+//   IMME    immediate size                    TYPUS    statement class
+//   HOCH, MITTE, UNTEN   high, middle, low part of a packed label name
+//   LIMES, START         the bound and the start of the label search
+//   SOURCE_* label references (the referring, "source" side): SOURCE_ZIEL
+//            their target (Ziel), SOURCE_INS the record, SOURCE_OFF/SIZ the field
+//   RECH_*  deferred calculations (RECHnung); SUM_I their running sum
+//   LIST_*  the listing text and its positions (LIST_COU count, LIST_POI pointer)
+//   MIF_FILE the image file name, whatever the format
+//   OP_*    opcode table and the instruction being built (OP_PATT pattern)
 #pragma once
 
 #include <cstdint>
@@ -181,129 +198,129 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;
+    int32_t OUTFORM = 1;  // image format: 0 MIF, 1 hex text, 2 binary, 3 Intel HEX
     std::string MIF_FILE;        // name of the image file, used whole
-    int32_t ROM_SIZE = 1;
-    bool LIST_FILE = false;
-    bool LIST_CODE = false;
+    int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
+    bool LIST_FILE = false;  // -list: a listing file is written
+    bool LIST_CODE = false;  // -code: the listing shows the code bytes
     LongText FILE_NAME;          // name shown in error messages
     LongText MAIN_NAME;          // first argument, its first 80 characters
     std::string FIRST_ARG;       // first argument in full: opens the source
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
-    bool ERROR = false;
+    bool ERROR = false;  // an error was reported: no later phase runs, no file is written
 
     // Token reader.
-    char C = ' ';
-    LongText ST;
+    char C = ' ';  // the lookahead: the first character after the token that is not blank
+    LongText ST;  // the current token (at most 80 characters)
     bool DATA_TRENNER = false;   // separators widened by "+" and "-"
-    bool STOP = false;
-    bool FOUND = false;
-    SourceFile INFI;
-    SourceFile INFI2;
-    int32_t LINE_NR = 0;
-    int32_t LINE_STEP = LINEDELTA;
-    int32_t LINE_REF = 0;
-    int32_t LINE_OLDREF = 0;
-    bool INC_FILE = false;
-    char C_OLD = ' ';
-    Table<char, 1, MAX_LIST> LIST_MEM{"LIST_MEM"};
-    int32_t LIST_COU = 0;
-    int32_t LIST_POI = 1;
-    int32_t LIST_OLD = 1;
-    bool LIST_CTRL = false;
+    bool STOP = false;  // the token being read is complete
+    bool FOUND = false;  // scratch: the last quoted (false) or bracketed (true) item
+    SourceFile INFI;  // the source file being read (the include file while one is open)
+    SourceFile INFI2;  // the main file while an include file is read
+    int32_t LINE_NR = 0;  // lines completed so far, in all source files together
+    int32_t LINE_STEP = LINEDELTA;  // line count at which the next progress count is written
+    int32_t LINE_REF = 0;  // base of the line numbers of the file being read
+    int32_t LINE_OLDREF = 0;  // the main file's LINE_REF while an include file is read
+    bool INC_FILE = false;  // an include file is being read
+    char C_OLD = ' ';  // the main file's lookahead while an include file is read
+    Table<char, 1, MAX_LIST> LIST_MEM{"LIST_MEM"};  // the listing text: a copy of the source text in reading order
+    int32_t LIST_COU = 0;  // characters in LIST_MEM
+    int32_t LIST_POI = 1;  // position in LIST_MEM at which the line being read begins
+    int32_t LIST_OLD = 1;  // position at which the previous line began
+    bool LIST_CTRL = false;  // the token's own line has been ended while reading it
     int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
     std::size_t TOKEN_POS = 0;   // position in INFI of the last token's first character
 
     // Numbers.
-    bool KONSTANTE = false;
-    int32_t ZAHL = 0;
+    bool KONSTANTE = false;  // the last token converted was a number
+    int32_t ZAHL = 0;  // the value of the last number converted
     int32_t ZAHL_HIGH = 0;       // upper half of an 8-byte floating-point value
 
     // Statement records and the code image.
-    Table<uint8_t, 0, MAX_BYTE> MEM_AR{"MEM_AR"};
-    int32_t MEM_POI = 0;
-    Table<int32_t, 1, MAX_INST> INST_MEM{"INST_MEM"};
-    Table<int32_t, 1, MAX_INST> INST_LENG{"INST_LENG"};
-    Table<int32_t, 1, MAX_INST> INST_ADR{"INST_ADR"};
-    Table<int32_t, 1, MAX_INST> LIST_INST{"LIST_INST"};
-    int32_t INSTRUC = 1;
+    Table<uint8_t, 0, MAX_BYTE> MEM_AR{"MEM_AR"};  // the code image, in emission order (records may leave stale bytes)
+    int32_t MEM_POI = 0;  // index of the next free byte of MEM_AR
+    Table<int32_t, 1, MAX_INST> INST_MEM{"INST_MEM"};  // per statement record: index in MEM_AR of its first byte
+    Table<int32_t, 1, MAX_INST> INST_LENG{"INST_LENG"};  // per statement record: its number of bytes
+    Table<int32_t, 1, MAX_INST> INST_ADR{"INST_ADR"};  // per statement record: its address (closing phase)
+    Table<int32_t, 1, MAX_INST> LIST_INST{"LIST_INST"};  // per statement record: position in LIST_MEM of its source line
+    int32_t INSTRUC = 1;  // number of the statement record being built
 
     // Mnemonic search and the instruction being built.
-    Text<8> ST8;
-    int32_t TYPUS = 54;
-    int32_t SIZE = 0;
-    int32_t OP_PATTERN = 0;
-    int32_t IMME = 0;
-    int32_t OP_NUM = 0;
-    int32_t OP_TEMP = 0;
-    bool CMPI = false;
-    char CPU_FPU = 'R';
+    Text<8> ST8;  // the mnemonic search key: the token blank-filled to 8 characters
+    int32_t TYPUS = 54;          // statement class of the statement being read (StatementClass)
+    int32_t SIZE = 0;  // opcode bytes of the instruction being built (1..3)
+    int32_t OP_PATTERN = 0;  // opcode bits of the instruction being built, bit 0 first emitted
+    int32_t IMME = 0;  // size in bytes of an immediate or data item (0: none allowed)
+    int32_t OP_NUM = 0;  // instruction statements so far (the summary's opcode count)
+    int32_t OP_TEMP = 0;  // scratch: a register number found by name, an EXTS offset
+    bool CMPI = false;  // the destination may be an immediate (CMPi)
+    char CPU_FPU = 'R';  // register letter of the operands being read: 'R', or 'F' for floating point
 
     // Constants.
-    int32_t KONSTS = 0;
-    Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};
-    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};
-    LongText OLD_ST;
+    int32_t KONSTS = 0;  // .EQU constants defined
+    Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
+    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};  // constant value texts
+    LongText OLD_ST;  // scratch: the name of the constant being defined
 
     // Data directives and deferred calculations.
-    Table<uint8_t, 1, RECH_MAX> RECH_DEF{"RECH_DEF"};
-    Table<int32_t, 1, RECH_MAX> RECH_VAR{"RECH_VAR"};
-    Table<int32_t, 1, RECH_MAX> RECH_VARM{"RECH_VARM"};
-    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};
-    int32_t RECH_ANZ = 0;
-    bool MINUS_FLAG = false;
-    bool ENDE_RECH = false;
-    int32_t SUM_I = 0;
+    Table<uint8_t, 1, RECH_MAX> RECH_DEF{"RECH_DEF"};  // calculation list: entry kind (a size 1..8 ends an expression, or ADD/SUB_KONST/LADR)
+    Table<int32_t, 1, RECH_MAX> RECH_VAR{"RECH_VAR"};  // calculation list: the constant, the packed name's first part, or the field position
+    Table<int32_t, 1, RECH_MAX> RECH_VARM{"RECH_VARM"};  // calculation list: the packed name's middle part
+    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};  // calculation list: the packed name's last part
+    int32_t RECH_ANZ = 0;  // entries in the calculation list
+    bool MINUS_FLAG = false;  // the next data item or term is subtracted
+    bool ENDE_RECH = false;  // the expression being read has ended
+    int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)
 
     // Other directives.
-    Table<ShortText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};
-    int32_t EXT_ROUTS = -1;
-    Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};
-    Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};
-    int32_t ALIGNS = 0;
+    Table<ShortText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
+    int32_t EXT_ROUTS = -1;  // number of the last external routine (-1: none)
+    Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};  // alignment requests: the alignment
+    Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};  // alignment requests: the statement record aligned
+    int32_t ALIGNS = 0;  // alignment requests
 
     // Peephole optimisation.
-    bool OPTIMAL = false;
-    bool MOV_NORM = false;
-    bool MOV_SHORT = false;
-    bool MOV_FLOAT = false;
+    bool OPTIMAL = false;  // .OPT_ON: peephole merges allowed
+    bool MOV_NORM = false;  // the recorded move is a MOVi with a register destination
+    bool MOV_SHORT = false;  // the recorded move is a MOVQi with a register destination
+    bool MOV_FLOAT = false;  // the recorded move is a MOVF or MOVL with a register destination
     int32_t MOV_DEST = 0;        // the recorded move's destination register
     int32_t MOV_AGE = 2;         // statements begun since the move (1: the one right after it)
-    int32_t MOV_IMME = 0;
+    int32_t MOV_IMME = 0;  // the recorded move's operand size in bytes
 
     // Operand descriptors: the first operand written is the source, the
     // second the destination.
-    Operand SRC;
-    Operand DEST;
+    Operand SRC;        // the source operand
+    Operand DEST;       // the destination operand
     Operand CHECK_SRC;  // the previous statement's source operand, kept by CHECK for its merge
 
     // Branch folding.
-    int32_t BR_LIMIT = 1;
-    int32_t BR_FOLD = 0;
+    int32_t BR_LIMIT = 1;  // the lowest label reference that branch folding may change
+    int32_t BR_FOLD = 0;  // labels folded by BR
 
     // Label table.
-    Table<int32_t, 0, LAB_MAX> HOCH{"HOCH"};
-    Table<int32_t, 0, LAB_MAX> MITTE{"MITTE"};
-    Table<int32_t, 0, LAB_MAX> UNTEN{"UNTEN"};
-    Table<int32_t, 0, LAB_MAX> LABEL_ADR{"LABEL_ADR"};
-    Table<int32_t, 0, LAB_MAX> POINTER{"POINTER"};
-    int32_t LABELS = 0;
-    int32_t LIMES = -1;
-    int32_t START = 0;
-    int32_t LAB_IN = 0;
+    Table<int32_t, 0, LAB_MAX> HOCH{"HOCH"};  // label table: packed name, characters 1..4
+    Table<int32_t, 0, LAB_MAX> MITTE{"MITTE"};  // label table: packed name, characters 5..8
+    Table<int32_t, 0, LAB_MAX> UNTEN{"UNTEN"};  // label table: packed name, characters 9..12
+    Table<int32_t, 0, LAB_MAX> LABEL_ADR{"LABEL_ADR"};  // label table: the statement record the label stands on
+    Table<int32_t, 0, LAB_MAX> POINTER{"POINTER"};  // the label entries in the order of their packed names
+    int32_t LABELS = 0;  // labels defined
+    int32_t LIMES = -1;  // exponent of the halving search: the largest k with 2^k <= LABELS
+    int32_t START = 0;  // where the halving search starts: 2^LIMES
+    int32_t LAB_IN = 0;  // position in POINTER found by the last search
 
     // Label references.
-    Table<int32_t, 1, MAX_SLAB> SOURCE_LAB{"SOURCE_LAB"};
-    Table<int32_t, 1, MAX_SLAB> SOURCE_LABM{"SOURCE_LABM"};
-    Table<int32_t, 1, MAX_SLAB> SOURCE_LABL{"SOURCE_LABL"};
-    Table<int32_t, 1, MAX_SLAB> SOURCE_INS{"SOURCE_INS"};
-    Table<uint8_t, 1, MAX_SLAB> SOURCE_OFF{"SOURCE_OFF"};
-    Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};
-    Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};
+    Table<int32_t, 1, MAX_SLAB> SOURCE_LAB{"SOURCE_LAB"};  // label references: packed name, characters 1..4
+    Table<int32_t, 1, MAX_SLAB> SOURCE_LABM{"SOURCE_LABM"};  // label references: packed name, characters 5..8
+    Table<int32_t, 1, MAX_SLAB> SOURCE_LABL{"SOURCE_LABL"};  // label references: packed name, characters 9..12
+    Table<int32_t, 1, MAX_SLAB> SOURCE_INS{"SOURCE_INS"};  // label references: the referring statement record
+    Table<uint8_t, 1, MAX_SLAB> SOURCE_OFF{"SOURCE_OFF"};  // label references: offset of the displacement field in the record
+    Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};  // label references: size of the field now (4, then shrunk)
+    Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};  // label references: written with :D, keeps four bytes
     Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again
-    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};
-    int32_t S_LABELS = 0;
+    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};  // label references: the label table entry found
+    int32_t S_LABELS = 0;  // label references recorded
 };
 
 extern RunState& G;

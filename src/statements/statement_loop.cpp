@@ -90,25 +90,25 @@ void STATEMENT_LOOP() {
         G.ST.append("       ");
         G.ST8.assign(G.ST.view().substr(0, 8));
         const int row = FIND_OPCODE(G.ST8.view());
-        G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : 54;
+        G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : NOT_IN_TABLE;
         switch (G.TYPUS) {
-            case 40: DO_INCLUDE(); break;
-            case 41: DO_EXTERNA(); break;
-            case 42: GETST(); break;              // .TITLE, .MODULE
-            case 43: break;                       // .PROGRAM
-            case 44: DO_ALIGN(); break;
-            case 45: DO_DATA(row); break;
-            case 46: DO_FLOAT_DATA(row); break;
-            case 47: G.OPTIMAL = true; break;     // .OPT_ON
-            case 48: break;                       // .DEBUG
-            case 49:                              // .OPT_OFF
+            case DIR_INCLUDE: DO_INCLUDE(); break;
+            case DIR_EXTERNA: DO_EXTERNA(); break;
+            case DIR_TITLE: GETST(); break;
+            case DIR_PROGRAM: break;
+            case DIR_ALIGN: DO_ALIGN(); break;
+            case DIR_DATA: DO_DATA(row); break;
+            case DIR_FLOAT_DATA: DO_FLOAT_DATA(row); break;
+            case DIR_OPT_ON: G.OPTIMAL = true; break;
+            case DIR_DEBUG: break;
+            case DIR_OPT_OFF:
                 G.OPTIMAL = G.MOV_NORM = G.MOV_SHORT = G.MOV_FLOAT = false;
                 break;
-            case 50: DO_ASCII(); break;
-            case 51: GETST(); break;              // .GLOBL
-            case 52: GETST(); GETST(); break;     // .LCOMM
-            case 53: DO_IGNORED_LINE(); break;
-            case 54: constant_definition(); break;
+            case DIR_ASCII: DO_ASCII(); break;
+            case DIR_GLOBL: GETST(); break;
+            case DIR_LCOMM: GETST(); GETST(); break;
+            case DIR_IGNORED_LINE: DO_IGNORED_LINE(); break;
+            case NOT_IN_TABLE: constant_definition(); break;
             default: instruction(row); break;
         }
     }
