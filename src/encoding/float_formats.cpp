@@ -38,7 +38,7 @@ void ENCODE_MOVF() {
     const int32_t parsed_dest = G.DEST.MODUS;
     WR_ALL();
     G.CPU_FPU = 'R';
-    RECORD_MOVE(2, parsed_dest);
+    RECORD_MOVE(MoveKind::FLOAT, parsed_dest);
 }
 
 void ENCODE_FLOAT_OP() {

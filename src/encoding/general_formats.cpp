@@ -87,10 +87,10 @@ void ENCODE_MOV() {
     if (fits_quick(-8, 7)) {
         G.OP_PATTERN = quick_pattern(G.OP_PATTERN);
         write_quick(G.SRC.DISP1);
-        RECORD_MOVE(0, parsed_dest);
+        RECORD_MOVE(MoveKind::QUICK, parsed_dest);
     } else {
         WR_ALL_2();
-        RECORD_MOVE(1, parsed_dest);
+        RECORD_MOVE(MoveKind::NORMAL, parsed_dest);
     }
 }
 
@@ -127,7 +127,7 @@ void ENCODE_QUICK() {
     if (IS_MOVQ(G.OP_PATTERN)) {
         G.SRC.DISP1 = G.ZAHL;
         G.IMME = (G.OP_PATTERN & 3) == 0 ? 1 : (G.OP_PATTERN & 3) == 1 ? 2 : 4;  // its operand size
-        RECORD_MOVE(0, parsed_dest);
+        RECORD_MOVE(MoveKind::QUICK, parsed_dest);
     }
     if (IS_ACB(G.OP_PATTERN)) {
         // ACBi: the branch label after the index operand.

@@ -141,11 +141,11 @@ bool MULDIV_MERGE() {
     return true;
 }
 
-void RECORD_MOVE(int kind, int32_t parsed_dest_mode) {
+void RECORD_MOVE(MoveKind kind, int32_t parsed_dest_mode) {
     const bool reg_dest = G.OPTIMAL && parsed_dest_mode >= 0 && parsed_dest_mode <= 7;
-    G.MOV_SHORT = kind == 0 && reg_dest;
-    G.MOV_NORM = kind == 1 && reg_dest;
-    G.MOV_FLOAT = kind == 2 && reg_dest;
+    G.MOV_SHORT = kind == MoveKind::QUICK && reg_dest;
+    G.MOV_NORM = kind == MoveKind::NORMAL && reg_dest;
+    G.MOV_FLOAT = kind == MoveKind::FLOAT && reg_dest;
     G.MOV_DEST = G.DEST.MODUS;
     G.MOV_AGE = 0;
     G.MOV_IMME = G.IMME;

@@ -13,8 +13,11 @@ bool FLOAT_MERGE();                      // classes 14, 15, 24, 25
 bool CHECK_MERGE();                      // class 8
 bool MULDIV_MERGE();                     // class 33
 
-// Records a move after its bytes are written: kind 0 MOVQ, 1 MOVi, 2 MOVF/MOVL;
-// parsed_dest_mode is the destination mode as parsed.
-void RECORD_MOVE(int kind, int32_t parsed_dest_mode);
+// The kinds of move a later instruction may be merged into.
+enum class MoveKind { QUICK, NORMAL, FLOAT };  // MOVQi, MOVi, MOVF or MOVL
+
+// Records a move after its bytes are written; parsed_dest_mode is the
+// destination mode as parsed (before an index byte made it the base mode).
+void RECORD_MOVE(MoveKind kind, int32_t parsed_dest_mode);
 
 }  // namespace velmot
