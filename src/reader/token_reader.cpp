@@ -72,6 +72,23 @@ void NEW_LINE() {
     G.LIST_CTRL = G.STOP;
 }
 
+namespace {
+
+// One step towards the lookahead: the next character of the line into C, a
+// tab as a blank; a line end or a comment finishes the line (C a blank).
+void read_lookahead() {
+    if (G.INFI.eoln()) {
+        NEW_LINE();
+        return;
+    }
+    G.C = G.INFI.read();
+    if (G.C == '\t') G.C = ' ';
+    if (G.LIST_FILE) LIST_APPEND(G.C);
+    if (G.C == ';') NEW_LINE();
+}
+
+}  // namespace
+
 void GET_C() {
     do {
         if (G.INFI.eof()) {
@@ -79,14 +96,7 @@ void GET_C() {
             G.C = ' ';
             return;
         }
-        if (G.INFI.eoln()) {
-            NEW_LINE();
-        } else {
-            G.C = G.INFI.read();
-            if (G.C == '\t') G.C = ' ';
-            if (G.LIST_FILE) LIST_APPEND(G.C);
-            if (G.C == ';') NEW_LINE();
-        }
+        read_lookahead();
     } while (G.C == ' ');
     G.C = upcase(G.C);
 }
@@ -111,19 +121,10 @@ void GETST() {
             G.C = read_char();
         } while (G.C != closing);
         G.ST.push_back(G.C);
-        if (G.INFI.eoln()) {
-            NEW_LINE();
-        } else {
-            G.C = G.INFI.read();
-            if (G.C == '\t') G.C = ' ';
-            if (G.LIST_FILE) LIST_APPEND(G.C);
-            // The lookahead is folded, and a comment right after the item is
-            // a comment, as after any other token.
-            if (G.C == ';')
-                NEW_LINE();
-            else
-                G.C = upcase(G.C);
-        }
+        // The lookahead is folded, and a comment right after the item is a
+        // comment, as after any other token.
+        read_lookahead();
+        G.C = upcase(G.C);
     } else {
         // A plain token.
         if (!TRENNER(G.C)) {
