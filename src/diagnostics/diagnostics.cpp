@@ -36,6 +36,25 @@ void SHOW_ERROR(ErrorNumber i) {
     out << "\rError in line " << (G.LINE_NR + 1 - G.LINE_REF) << " : *" << G.ST.view() << '*'
         << ERROR_TEXT(i) << " (" << G.FILE_NAME.view() << ")\n";
     G.ERROR = true;
+    std::string_view token = G.ST.view();
+    while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
+    const char* text = ERROR_TEXT(i);
+    if (*text == ' ') ++text;
+    WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", std::string(text) + " at '" + std::string(token) + "'");
+}
+
+void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {
+    const std::size_t file = static_cast<std::size_t>(place.file);
+    const std::string& name = file < G.SOURCE_NAMES.size() ? G.SOURCE_NAMES[file] : G.FIRST_ARG;
+    DIAGNOSTICS() << name << ':' << place.line << ':' << place.column << ": " << kind << ": " << text << '\n';
+}
+
+std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low) {
+    std::string name;
+    for (int32_t part : {high, middle, low})
+        for (int k = 0; k < 4; ++k, part /= 256) name += static_cast<char>(part & 127);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
 }
 
 void OUT_INT(int32_t wert) {
@@ -46,9 +65,10 @@ void OUT_INT(int32_t wert) {
     }
 }
 
-void SHOW_WARNING(int32_t size) {
+void SHOW_WARNING(int32_t size, const SourcePlace& place) {
     CONSOLE() << "\rWarning in line " << G.LINE_NR
               << (size == 1 ? " : Byte out-of-range " : " : Word out-of-range ") << '\n';
+    WRITE_DIAGNOSTIC(place, "warning", size == 1 ? "Byte out-of-range" : "Word out-of-range");
 }
 
 void IO_ERROR(const std::string& action, const std::string& file, int err) {

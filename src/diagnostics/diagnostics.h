@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/state.h"
+
 namespace velmot {
 
 // The numbers of the errors of the reading pass; their texts are ERROR_TEXT's.
@@ -37,8 +39,16 @@ void SHOW_ERROR(ErrorNumber i);
 // Writes the four characters of one integer of a packed label name.
 void OUT_INT(int32_t wert);
 
-// " : Byte out-of-range " (size 1) or " : Word out-of-range " (size 2).
-void SHOW_WARNING(int32_t size);
+// A packed label name as text, without its trailing blanks.
+std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low);
+
+// " : Byte out-of-range " (size 1) or " : Word out-of-range " (size 2), for
+// the value of the statement at place.
+void SHOW_WARNING(int32_t size, const SourcePlace& place);
+
+// One line for editors and logs: "FILE:LINE:COLUMN: KIND: TEXT", KIND being
+// "error" or "warning". Every error and warning of the console has one.
+void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text);
 
 // Stops the run after a failed file operation with a message naming the file
 // and the system's error; the exit status is the error number.

@@ -86,6 +86,7 @@ int run_assembly(const std::vector<std::string>& args) {
         return 1;
     }
     G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
+    G.SOURCE_NAMES.push_back(G.FIRST_ARG);
     scan_options(args);
     out << "       lines processed." << std::flush;
 

@@ -47,14 +47,14 @@ int find_register(const char* const table[16]) {
 void ENCODE_BRANCH() {
     WR_OPCODE();
     GETST();
-    WR_LAB(G.ST.view());
+    WR_LAB(G.ST.view(), G.TOKEN_PLACE);
 }
 
 void ENCODE_BR() {
     const int32_t refs_before = G.S_LABELS;
     WR_OPCODE();
     GETST();
-    WR_LAB(G.ST.view());
+    WR_LAB(G.ST.view(), G.TOKEN_PLACE);
     if (G.S_LABELS == refs_before || G.LABELS <= 0) return;
     // Branch folding: earlier references to a label standing on this BR now
     // name the BR's own target.

@@ -133,7 +133,7 @@ void ENCODE_QUICK() {
         // ACBi: the branch label after the index operand.
         if (G.C == ',') {
             GETST();
-            WR_LAB(G.ST.view());
+            WR_LAB(G.ST.view(), G.TOKEN_PLACE);
         } else {
             SHOW_ERROR(SYNTAX);
         }

@@ -113,6 +113,7 @@ bool CHECK_MERGE() {
         G.SRC.MODUS = kept.MODUS;
     }
     G.SRC.LAB = kept.LAB;
+    G.SRC.PLACE = kept.PLACE;
     return true;
 }
 

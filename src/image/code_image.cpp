@@ -56,13 +56,14 @@ void WR_DISP_FORM(int32_t displa, int32_t size) {
 
 void WR_DISP(int32_t displa) { WR_DISP_FORM(displa, DISP_SIZE(displa)); }
 
-int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order) {
+int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order,
+                    const SourcePlace& place) {
     if (size != 1 && size != 2 && size != 4 && size != 8) {
         SHOW_ERROR(E_IMMEDIATE);
         return 0;
     }
-    if (size == 1 && (low > 255 || low < -256)) SHOW_WARNING(1);
-    if (size == 2 && (low > 65535 || low < -65536)) SHOW_WARNING(2);
+    if (size == 1 && (low > 255 || low < -256)) SHOW_WARNING(1, place);
+    if (size == 2 && (low > 65535 || low < -65536)) SHOW_WARNING(2, place);
     uint8_t bytes[8];
     INTEGER_BYTE(low, bytes[3], bytes[2], bytes[1], bytes[0]);
     INTEGER_BYTE(high, bytes[7], bytes[6], bytes[5], bytes[4]);
@@ -71,8 +72,8 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
     return size;
 }
 
-void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order) {
-    G.MEM_POI += PATCH_VALUE(G.MEM_POI, low, high, size, order);
+void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order, const SourcePlace& place) {
+    G.MEM_POI += PATCH_VALUE(G.MEM_POI, low, high, size, order, place);
 }
 
 void APPEND_HEX_BYTE(std::string& out, uint8_t b) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/state.h"
+
 namespace velmot {
 
 // A shifted left by B bits (B > 0) or right by -B bits as an unsigned value
@@ -42,9 +44,11 @@ enum class ByteOrder { MSB_FIRST, LSB_FIRST };
 // 8-byte value) at pos and returns the number of bytes written. A one- or
 // two-byte field warns when the value does not fit; any other size is
 // error 17 and writes nothing.
-int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order);
+// A warning names place.
+int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order,
+                    const SourcePlace& place);
 // Appends a value as PATCH_VALUE writes it.
-void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order);
+void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order, const SourcePlace& place);
 
 // Upper-case hexadecimal digits of the text outputs.
 extern const char HEX[17];

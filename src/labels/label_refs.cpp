@@ -10,7 +10,7 @@
 
 namespace velmot {
 
-void WR_LAB(std::string_view stl) {
+void WR_LAB(std::string_view stl, const SourcePlace& place) {
     const int len = static_cast<int>(stl.size());
     if (len == 0) {
         SHOW_ERROR(SYNTAX);  // no target at all
@@ -50,6 +50,7 @@ void WR_LAB(std::string_view stl) {
         CHECK_RANGE("SOURCE_OFF", G.MEM_POI - G.INST_MEM[G.INSTRUC], 0, 255));
     G.SOURCE_SIZ[r] = 4;
     G.SOURCE_INS[r] = G.INSTRUC;
+    G.SOURCE_PLACE[r] = place;
     G.MEM_POI += 4;
 }
 
@@ -67,6 +68,9 @@ void RESOLVE_LABELS() {
             OUT_INT(G.SOURCE_LABL[i]);
             out << " not defined !\n";
             G.ERROR = true;
+            WRITE_DIAGNOSTIC(G.SOURCE_PLACE[i], "error",
+                             "Destination of " + PACKED_NAME(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]) +
+                                 " not defined");
         }
     }
 }

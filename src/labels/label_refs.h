@@ -4,11 +4,13 @@
 
 #include <string_view>
 
+#include "state/state.h"
+
 namespace velmot {
 
 // Writes the displacement of a $ form at once, or records a label reference
-// and reserves its four-byte field.
-void WR_LAB(std::string_view stl);
+// and reserves its four-byte field; place is where the label is written.
+void WR_LAB(std::string_view stl, const SourcePlace& place);
 
 // Closing phase: looks every reference up; reports undefined labels.
 void RESOLVE_LABELS();

@@ -20,6 +20,7 @@ void parse_operand(Operand& d, bool source) {
     // opening one, and the closing one must follow the token.
     const bool parenthesized = G.C == '(';
     GETST();
+    d.PLACE = G.TOKEN_PLACE;
     if (G.C == '(') {
         if (G.ST == "EXT") {
             // EXT(n), EXT(n)+m, EXT(n)-m

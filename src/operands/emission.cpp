@@ -25,9 +25,9 @@ void WR_INDEX_S() { WR_INDEX_OF(G.SRC); }
 
 void WR_INDEX() { WR_INDEX_OF(G.DEST); }
 
-void WR_IMM(const Operand& op) { WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST); }
+void WR_IMM(const Operand& op) { WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE); }
 
-void WR_DAT(int32_t low, int32_t high) { WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST); }
+void WR_DAT(int32_t low, int32_t high) { WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE); }
 
 void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
     switch (op.MODUS) {
@@ -41,7 +41,7 @@ void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
             if (op.PC_NUM)
                 WR_DISP(op.DISP1);
             else
-                WR_LAB(op.LAB.view());
+                WR_LAB(op.LAB.view(), op.PLACE);
             break;
         case EXTERNAL:
             WR_DISP(op.DISP1);

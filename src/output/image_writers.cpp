@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "diagnostics/diagnostics.h"
 #include "image/code_image.h"
 #include "output/output_files.h"
 #include "state/state.h"
@@ -10,7 +11,14 @@ namespace velmot {
 
 namespace {
 
-const char ROM_ERROR[] = "Error : ROM File not large enough !";
+// The image is larger than the ROM: the console line, and a warning for
+// editors and logs at the start of the source.
+void rom_too_small() {
+    CONSOLE() << "Error : ROM File not large enough !\n";
+    WRITE_DIAGNOSTIC(SourcePlace{}, "warning",
+                     "ROM File not large enough: the image has " + std::to_string(G.INST_ADR[G.INSTRUC + 1]) +
+                         " bytes, the ROM " + std::to_string(G.ROM_SIZE) + " bytes");
+}
 
 // Feeds the image byte stream to f: every record's bytes, then the filler
 // up to the next record's address.
@@ -75,7 +83,7 @@ void WR_FILES() {
         out += "END;\r\n";
     }
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
-    if (words > depth) CONSOLE() << ROM_ERROR << '\n';
+    if (words > depth) rom_too_small();
 }
 
 void WR_BIN() {
@@ -85,7 +93,7 @@ void WR_BIN() {
     const bool too_large = end > G.ROM_SIZE;
     if (!too_large) out.append(static_cast<std::size_t>(G.ROM_SIZE - end), static_cast<char>(0xFF));
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
-    if (too_large) CONSOLE() << ROM_ERROR << '\n';
+    if (too_large) rom_too_small();
 }
 
 void WR_IHEX() {
@@ -133,7 +141,7 @@ void WR_IHEX() {
         while (k < static_cast<uint32_t>(G.ROM_SIZE)) iausgabe(0xFF);
     out += ":00000001FF\r\n";
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
-    if (G.ROM_SIZE > 0 && k > static_cast<uint32_t>(G.ROM_SIZE)) CONSOLE() << ROM_ERROR << '\n';
+    if (G.ROM_SIZE > 0 && k > static_cast<uint32_t>(G.ROM_SIZE)) rom_too_small();
 }
 
 }  // namespace velmot

@@ -30,12 +30,17 @@ void DO_INCLUDE() {
     if (!G.INFI2.open(name)) {
         CONSOLE() << "\r%-I- Anything wrong with input-file !: " << name << '\n';
         G.ERROR = true;
+        WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", "cannot read include file '" + name + "'");
         G.FILE_NAME = G.MAIN_NAME;
         return;
     }
     G.INPUT_FILES.push_back({name, G.INFI2.dev(), G.INFI2.ino()});
     G.INC_FILE = true;
     CHANGE_FILE(G.INFI, G.INFI2);
+    G.SOURCE_NAMES.push_back(name);
+    G.FILE_INDEX = static_cast<int32_t>(G.SOURCE_NAMES.size() - 1);
+    G.LINE_START_OLD = G.LINE_START;
+    G.LINE_START = 0;
     G.C_OLD = G.C;
     G.C = ' ';
     G.LINE_OLDREF = G.LINE_REF;
@@ -48,6 +53,8 @@ void END_INCLUDE() {
     G.INFI2.close();
     G.C = G.C_OLD;
     G.FILE_NAME = G.MAIN_NAME;
+    G.FILE_INDEX = 0;
+    G.LINE_START = G.LINE_START_OLD;
     G.LINE_REF = G.LINE_NR - G.LINE_REF + G.LINE_OLDREF;
 }
 

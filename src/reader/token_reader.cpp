@@ -19,6 +19,15 @@ inline char read_char() {
     return c;
 }
 
+// A token begins with the character just read: its line in the listing
+// text, its position in the file and its place for the diagnostics.
+inline void mark_token_start() {
+    G.LIST_TOKEN = G.LIST_POI;
+    G.TOKEN_POS = G.INFI.pos() - 1;
+    const std::size_t column = G.TOKEN_POS >= G.LINE_START ? G.TOKEN_POS - G.LINE_START + 1 : 1;
+    G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
+}
+
 // The file ended inside a quoted or bracketed item.
 void unclosed_item() {
     SHOW_ERROR(SYNTAX);
@@ -62,6 +71,7 @@ void NEW_LINE() {
         G.INFI.skip_line();
     }
     G.C = ' ';
+    G.LINE_START = G.INFI.pos();
     ++G.LINE_NR;
     if (G.LINE_NR >= G.LINE_STEP) {
         CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
@@ -107,8 +117,7 @@ void GETST() {
         // A quoted or bracketed item.
         G.STOP = false;
         G.FOUND = (G.C == '[');
-        G.LIST_TOKEN = G.LIST_POI;
-        G.TOKEN_POS = G.INFI.pos() - 1;
+        mark_token_start();
         const char closing = G.FOUND ? ']' : '\'';
         G.ST.clear();
         do {
@@ -129,8 +138,7 @@ void GETST() {
         // A plain token.
         if (!TRENNER(G.C)) {
             G.ST.assign(std::string_view(&G.C, 1));
-            G.LIST_TOKEN = G.LIST_POI;
-            G.TOKEN_POS = G.INFI.pos() - 1;
+            mark_token_start();
         } else
             G.ST.clear();
         G.STOP = false;
@@ -144,8 +152,7 @@ void GETST() {
             if (G.C == '\r') {
                 NEW_LINE();
             } else if (G.C == '\'' && G.ST.empty()) {
-                G.LIST_TOKEN = G.LIST_POI;
-                G.TOKEN_POS = G.INFI.pos() - 1;
+                mark_token_start();
                 do {
                     G.ST.push_back(G.C);
                     if (G.INFI.eof()) {
@@ -165,10 +172,7 @@ void GETST() {
                     if (TRENNER(G.C)) {
                         G.STOP = true;
                     } else {
-                        if (G.ST.empty()) {
-                            G.LIST_TOKEN = G.LIST_POI;
-                            G.TOKEN_POS = G.INFI.pos() - 1;
-                        }
+                        if (G.ST.empty()) mark_token_start();
                         G.ST.push_back(upcase(G.C));
                     }
                 }

@@ -8,6 +8,7 @@ namespace velmot {
 
 namespace {
 std::ostream* console_stream = nullptr;
+std::ostream* diagnostics_stream = nullptr;
 
 alignas(RunState) unsigned char state_storage[sizeof(RunState)];
 RunState* construct_state() { return new (state_storage) RunState(); }
@@ -16,6 +17,10 @@ RunState* construct_state() { return new (state_storage) RunState(); }
 RunState& G = *construct_state();
 
 std::ostream& CONSOLE() { return console_stream ? *console_stream : std::cout; }
+
+std::ostream& DIAGNOSTICS() { return diagnostics_stream ? *diagnostics_stream : std::cerr; }
+
+void SET_DIAGNOSTICS(std::ostream* stream) { diagnostics_stream = stream; }
 
 void SET_CONSOLE(std::ostream* stream) { console_stream = stream; }
 

@@ -52,6 +52,11 @@ constexpr int LINEDELTA = 1000;    // progress count step
 std::ostream& CONSOLE();
 void SET_CONSOLE(std::ostream* stream);  // nullptr: standard output
 
+// The diagnostics for editors and logs ("FILE:LINE:COLUMN: error: TEXT")
+// go through this stream.
+std::ostream& DIAGNOSTICS();
+void SET_DIAGNOSTICS(std::ostream* stream);  // nullptr: standard error
+
 // ------------------------------------------------------------- early stop
 // Ends a run before its end: thrown by the range check and by failed file
 // operations, caught by RUN, which returns the status as the exit status.
@@ -141,6 +146,15 @@ private:
 using ShortText = Text<LAB_LENG>;   // labels, external routines, constant names
 using LongText = Text<ST_LENG>;     // tokens and file names
 
+// A place in the source files, for the diagnostics that editors read: the
+// file (an index in SOURCE_NAMES), the line within that file, the column
+// (1-based) where a token begins.
+struct SourcePlace {
+    int32_t file = 0;
+    int32_t line = 1;
+    int32_t column = 1;
+};
+
 // The general addressing modes of the NS32K, as the 5-bit gen field holds
 // them. Modes 0..7 are the registers R0..R7 (F0..F7 in floating-point
 // operands), 8..15 register relative d(R0)..d(R7).
@@ -174,6 +188,7 @@ struct Operand {
     int32_t DISP2 = 0;     // inner displacement (d2(d1(FP))), or the offset of EXT(n)+m
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
     ShortText LAB;         // the label of a label operand (mode 27)
+    SourcePlace PLACE;     // where the operand is written
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
 };
 
@@ -231,6 +246,11 @@ struct RunState {
     bool LIST_CTRL = false;  // the token's own line has been ended while reading it
     int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
     std::size_t TOKEN_POS = 0;   // position in INFI of the last token's first character
+    SourcePlace TOKEN_PLACE;     // where the last token began
+    std::size_t LINE_START = 0;  // position in INFI of the line being read
+    std::size_t LINE_START_OLD = 0;  // the main file's LINE_START while an include file is read
+    int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
+    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each include as written
 
     // Numbers.
     bool KONSTANTE = false;  // the last token converted was a number
@@ -267,7 +287,8 @@ struct RunState {
     Table<uint8_t, 1, RECH_MAX> RECH_DEF{"RECH_DEF"};  // calculation list: entry kind (a size 1..8 ends an expression, or ADD/SUB_KONST/LADR)
     Table<int32_t, 1, RECH_MAX> RECH_VAR{"RECH_VAR"};  // calculation list: the constant, the packed name's first part, or the field position
     Table<int32_t, 1, RECH_MAX> RECH_VARM{"RECH_VARM"};  // calculation list: the packed name's middle part
-    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};  // calculation list: the packed name's last part
+    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};
+    Table<SourcePlace, 1, RECH_MAX> RECH_PLACE{"RECH_PLACE"};  // calculation list: where the term stands  // calculation list: the packed name's last part
     int32_t RECH_ANZ = 0;  // entries in the calculation list
     bool MINUS_FLAG = false;  // the next data item or term is subtracted
     bool ENDE_RECH = false;  // the expression being read has ended
@@ -319,7 +340,8 @@ struct RunState {
     Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};  // label references: size of the field now (4, then shrunk)
     Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};  // label references: written with :D, keeps four bytes
     Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again
-    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};  // label references: the label table entry found
+    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};
+    Table<SourcePlace, 1, MAX_SLAB> SOURCE_PLACE{"SOURCE_PLACE"};  // label references: where the label is written  // label references: the label table entry found
     int32_t S_LABELS = 0;  // label references recorded
 };
 

@@ -19,9 +19,11 @@ namespace {
 // One expression: the terms from the token in ST on, then its write entry.
 void record_expression() {
     G.ENDE_RECH = false;
+    const SourcePlace first_term = G.TOKEN_PLACE;
     do {
         ++G.RECH_ANZ;
         const int32_t n = G.RECH_ANZ;
+        G.RECH_PLACE[n] = G.TOKEN_PLACE;
         const LongText token = G.ST;
         if (token.empty()) SHOW_ERROR(SYNTAX);  // an operator without a term
         GET_ZAHL();
@@ -42,6 +44,7 @@ void record_expression() {
         }
     } while (!G.ENDE_RECH);
     ++G.RECH_ANZ;
+    G.RECH_PLACE[G.RECH_ANZ] = first_term;
     G.RECH_DEF[G.RECH_ANZ] = static_cast<uint8_t>(G.IMME);
     G.RECH_VAR[G.RECH_ANZ] = G.MEM_POI;
     G.MEM_POI += G.IMME;
@@ -120,7 +123,8 @@ void EVAL_CALCULATIONS() {
         switch (entry) {
             case 1: case 2: case 4: case 8:
                 // The write entry: the sum goes into the field reserved for it.
-                PATCH_VALUE(G.RECH_VAR[i], G.SUM_I, G.SUM_I < 0 ? -1 : 0, entry, ByteOrder::LSB_FIRST);
+                PATCH_VALUE(G.RECH_VAR[i], G.SUM_I, G.SUM_I < 0 ? -1 : 0, entry, ByteOrder::LSB_FIRST,
+                            G.RECH_PLACE[i]);
                 G.SUM_I = 0;
                 break;
             case ADD_KONST:
@@ -142,6 +146,9 @@ void EVAL_CALCULATIONS() {
                     OUT_INT(G.RECH_VARL[i]);
                     out << " not defined !\n";
                     G.ERROR = true;
+                    WRITE_DIAGNOSTIC(G.RECH_PLACE[i], "error",
+                                     "Error in calculation: " +
+                                         PACKED_NAME(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i]) + " not defined");
                 }
                 break;
             default:

@@ -68,7 +68,9 @@ Result Workspace::run(const std::vector<std::string>& args) const {
     std::string cmd("cd ");
     cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(VELMOT_BINARY));
     for (const auto& a : args) cmd.append(1, ' ').append(shell_quote(a));
-    cmd.append(" 2>&1");
+    // Standard error goes to a file beside the workspace, not into it.
+    const std::string errors = dir_.string() + ".stderr";
+    cmd.append(" 2>").append(shell_quote(errors));
     Result r;
     std::FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -77,6 +79,11 @@ Result Workspace::run(const std::vector<std::string>& args) const {
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.console.append(buf.data(), n);
     const int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(errors, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    r.errors = s.str();
+    std::filesystem::remove(errors);
     return r;
 }
 

@@ -11,7 +11,8 @@ namespace velmot::e2e {
 
 struct Result {
     int status = -1;
-    std::string console;
+    std::string console;  // standard output
+    std::string errors;   // standard error: the diagnostics for editors
 };
 
 class Workspace {
