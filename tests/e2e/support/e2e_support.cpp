@@ -64,9 +64,11 @@ std::vector<std::string> Workspace::files() const {
     return names;
 }
 
-Result Workspace::run(const std::vector<std::string>& args) const {
+Result Workspace::run(const std::vector<std::string>& args) const { return run_program(VELMOT_BINARY, args); }
+
+Result Workspace::run_program(const std::string& program, const std::vector<std::string>& args) const {
     std::string cmd("cd ");
-    cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(VELMOT_BINARY));
+    cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(program));
     for (const auto& a : args) cmd.append(1, ' ').append(shell_quote(a));
     cmd.append(" 2>&1");
     Result r;
@@ -90,6 +92,12 @@ std::string fixture_text(const std::string& name) {
 const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
 const std::string kProgress = "       lines processed.";
 const std::string kSorry = "Sorry, but there was a bug ...\n";
+
+std::string summary_line(long bytes, int opcodes, int consts) {
+    std::string s(1, ' ');
+    s.append(std::to_string(bytes)).append(" bytes , ").append(std::to_string(opcodes)).append(" opcodes , ");
+    return s.append(std::to_string(consts)).append(" consts.\n");
+}
 
 std::string hex_bytes(const std::string& raw) {
     std::string out;

@@ -26,6 +26,8 @@ public:
     std::vector<std::string> files() const;
     // Runs velmot in the workspace with the given arguments.
     Result run(const std::vector<std::string>& args) const;
+    // Runs another program in the workspace; its standard error goes to the console too.
+    Result run_program(const std::string& program, const std::vector<std::string>& args) const;
 
 private:
     std::filesystem::path dir_;
@@ -37,6 +39,10 @@ std::string fixture_text(const std::string& name);
 extern const std::string kBanner;    // the banner line
 extern const std::string kProgress;  // the progress line before its first count
 extern const std::string kSorry;     // the last line of a failed run
+
+// The summary line of a successful run: " 5 bytes , 1 opcodes , 0 consts." and
+// a line end.
+std::string summary_line(long bytes, int opcodes, int consts);
 
 // Bytes as "8F 0A ...", upper-case hexadecimal pairs.
 std::string hex_bytes(const std::string& raw);
