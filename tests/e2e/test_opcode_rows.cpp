@@ -21,21 +21,23 @@
 //   Example: MOVZBW 100,R2 is 14CE + 2 x 2^14 + 20 x 2^19 = A094CE, so
 //   CE 94 A0, then the immediate 64.
 // - The immediate 100 is outside the quick range -8..7 and no power of two, so
-//   ADD, CMP, SUB and MOV keep their general form and MUL and DIV stay. Rows
-//   that take no immediate read 8(FP), 4(SB) or 8(R1) instead; Scond and the
-//   written operands are R2.
-// - Rows with further fields: the quick value k in bits 7-10 (ADDQW 3,R2 is
-//   0D + 3 x 2^7 + 2 x 2^11 = 118D: 8D 11; ACB's -1 gives 7CD before its
-//   operand, and its branch $+10 the displacement 0A); branches, RET, RXP and
-//   ENTER end in a displacement; register masks (SAVE [R0,R2,R7] is 85, the
-//   reversed mask of RESTORE A1); CXP PUTC is routine 0; the string options
-//   [B,U] set bits 16-18 (07 in the third byte), SETCFG [I,F,M,C] bits 15-18;
-//   LPR/SPR put the register number (UPSR 0, SB 10, MOD 15) in bits 7-10,
-//   LMR/SMR (MCR 9, PTB0 12) in bits 15-18; CINV A,I sets bits 16 and 17;
-//   CHECK, INDEX, EXT, INS and CVTP put R3 in bits 11-13 (CHECK: the bounds in
-//   gen1, the checked value in gen2, extensions in that order); EXT and INS end
-//   in the length byte 08; EXTS and INSS in the byte 3 x 2^5 + 5 - 1 = 64;
-//   MOVM and CMPM of 4 elements in (element size) x 3: 03, 06 or 0C.
+//   ADD, CMP, SUB and MOV keep their general form and MUL and DIV stay; the
+//   shift counts of ROT, LSH and ASH are 3. The floating-point rows read 1.0
+//   and F2; the conversions to an integer write R2. Rows that take no
+//   immediate read a register-relative or memory-space operand instead; Scond
+//   and the other written single operands are R2.
+// - Rows with further fields: the quick value in bits 7-10 (ADDQW 3,R2 is
+//   0D + 3 x 2^7 + 2 x 2^11 = 118D: 8D 11; ACB -1 sets all four bits, and its
+//   branch $+10 is the displacement 0A); branches, RET, RETT, RXP and ENTER end
+//   in a displacement; register masks (SAVE [R0,R2,R7] is 85, the reversed
+//   mask of RESTORE A1); CXP PUTC is routine 0; the string options [B,U] set
+//   bits 16-18 (07 in the third byte), SETCFG [I,F,M,C] bits 15-18; LPR and SPR
+//   put the register number (UPSR 0, SB 10, MOD 15) in bits 7-10, LMR and SMR
+//   (MCR 9, PTB0 12) in bits 15-18; CINV A,I sets bits 16 and 17; CHECK, INDEX,
+//   EXT, INS and CVTP put R3 in bits 11-13 (CHECK: the bounds in gen1, the
+//   checked value in gen2, extensions in that order); EXT and INS end in the
+//   length byte 08; EXTS and INSS in the byte 3 x 2^5 + 5 - 1 = 64; MOVM and
+//   CMPM of 4 elements in (element size) x 3: 03, 06 or 0C.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -431,6 +433,8 @@ std::string mnemonic(const Row& r) {
     return line.substr(0, line.find(' '));
 }
 
+std::size_t byte_count(const std::string& hex) { return hex.empty() ? 0 : (hex.size() + 1) / 3; }
+
 // The expected bytes of every row, the .ALIGN fill worked out from the bytes
 // before it.
 std::vector<std::string> expected_bytes() {
@@ -442,13 +446,11 @@ std::vector<std::string> expected_bytes() {
             const std::size_t fill = (r.align - size % r.align) % r.align;
             bytes = repeat_bytes("FF", static_cast<int>(fill));
         }
-        size += bytes.empty() ? 0 : (bytes.size() + 1) / 3;
+        size += byte_count(bytes);
         out.push_back(bytes);
     }
     return out;
 }
-
-std::size_t byte_count(const std::string& hex) { return hex.empty() ? 0 : (hex.size() + 1) / 3; }
 
 // Assembles the whole table into code.bin in the workspace.
 Result assemble_table(const Workspace& ws) {
