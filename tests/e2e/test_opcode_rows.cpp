@@ -44,6 +44,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -502,15 +503,17 @@ TEST(OpcodeRows, EveryRowGivesTheBytesOfItsFormat) {
 // Decoding the image with GNU objdump
 
 // The objdump to use: $NS32K_OBJDUMP, else ns32k-objdump on the PATH; empty
-// when there is none.
+// when there is none. The path is made absolute, since it runs in the workspace.
 std::string find_objdump() {
-    if (const char* env = std::getenv("NS32K_OBJDUMP"); env != nullptr && *env != '\0') return env;
+    if (const char* env = std::getenv("NS32K_OBJDUMP"); env != nullptr && *env != '\0') {
+        return std::filesystem::absolute(env).string();
+    }
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         const std::string candidate = (dir.empty() ? "." : dir) + "/ns32k-objdump";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (::access(candidate.c_str(), X_OK) == 0) return std::filesystem::absolute(candidate).string();
     }
     return "";
 }
