@@ -542,6 +542,7 @@ std::string lower(std::string s) {
 TEST(OpcodeRows, ObjdumpDecodesEveryMnemonicToItsName) {
     const std::string objdump = find_objdump();
     if (objdump.empty()) GTEST_SKIP() << "no NS32K objdump: set NS32K_OBJDUMP or put ns32k-objdump on the PATH";
+    if (::access(objdump.c_str(), X_OK) != 0) GTEST_SKIP() << "NS32K_OBJDUMP names no program: " << objdump;
 
     Workspace ws;
     const Result r = assemble_table(ws);
