@@ -16,7 +16,6 @@
 namespace velmot::e2e {
 namespace {
 
-
 std::string col(long n, int width) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%*ld", width, n);
@@ -54,21 +53,6 @@ Assembly assemble(const std::string& source, long program_bytes) {
     return a;
 }
 
-// Console of a successful run: `reading` holds the warnings of the reading
-// pass, `evaluation` those of the deferred calculations.
-std::string ok_console(long lines, int labels, int refs, const std::vector<int>& passes, long bytes, int opcodes,
-                       int consts, const std::string& reading = "", const std::string& evaluation = "") {
-    std::string s = kBanner + kProgress + reading + "\r" + col6(lines) + "\n";
-    s += col6(labels) + " Destination-Labels\n";
-    s += col6(0) + " times Branch-folding.\n";
-    s += col6(refs) + " Source-Labels.\n";
-    for (int n : passes) s += col6(n) + " DISPs were optimized\n";
-    s += evaluation;
-    s.append(" ").append(std::to_string(bytes)).append(" bytes , ").append(std::to_string(opcodes));
-    s.append(" opcodes , ").append(std::to_string(consts)).append(" consts.\n");
-    return s;
-}
-
 struct DataCase {
     const char* what;
     std::string source;
@@ -90,8 +74,15 @@ void expect_case(const DataCase& c) {
     ASSERT_TRUE(a.has_image) << c.what << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << c.what;
     EXPECT_EQ(a.tail, std::string(1024 - n, '\xFF')) << c.what;
-    EXPECT_EQ(a.console, ok_console(c.lines, c.labels, c.refs, c.passes, n, c.opcodes, c.consts, c.reading_warnings,
-                                    c.evaluation_warnings))
+    EXPECT_EQ(a.console, ok_console({.lines = c.lines,
+                                     .labels = c.labels,
+                                     .refs = c.refs,
+                                     .passes = c.passes,
+                                     .bytes = n,
+                                     .opcodes = c.opcodes,
+                                     .consts = c.consts,
+                                     .reading = c.reading_warnings,
+                                     .evaluation = c.evaluation_warnings}))
         << c.what;
 }
 
@@ -204,7 +195,7 @@ TEST(DataErrors, FaultyItemsStopTheRun) {
         const Assembly a = assemble(c.source, 0);
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
-        EXPECT_EQ(a.console, kBanner + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
+        EXPECT_EQ(a.console, error_console(c.line)) << c.source;
     }
 }
 
@@ -233,10 +224,7 @@ TEST(DataErrors, UndefinedLabelTermsAreReportedOneByOne) {
         Workspace ws;
         ws.write("prog.s", c.source);
         const Result r = ws.run({"prog.s", "-bin"});
-        const std::string expected = kBanner + kProgress + "\r" + col6(c.lines) + "\n" + col6(c.labels) +
-                                     " Destination-Labels\n" + col6(0) + " times Branch-folding.\n" + col6(0) +
-                                     " Source-Labels.\n" + c.messages + kSorry;
-        EXPECT_EQ(r.console, expected) << c.what;
+        EXPECT_EQ(r.console, closing_console({.lines = c.lines, .labels = c.labels}) + c.messages + kSorry) << c.what;
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"}) << c.what;
     }

@@ -12,75 +12,12 @@
 namespace velmot::e2e {
 namespace {
 
-
-std::string right6(long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%6ld", v);
-    return buf;
-}
-
-// Joins source lines, every one ended by CR LF.
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
-    return s;
-}
-
+// The text with its carriage returns removed.
 std::string to_lf(const std::string& s) {
     std::string out;
     for (char c : s)
         if (c != '\r') out.push_back(c);
     return out;
-}
-
-// The progress counts written while `lines` lines are read.
-std::string progress(int lines) {
-    std::string s = kProgress;
-    for (int n = 1000; n <= lines; n += 1000) {
-        s.push_back('\r');
-        s.append(right6(n));
-    }
-    return s;
-}
-
-struct Counts {
-    int lines;
-    int labels;
-    int refs;
-    long bytes;
-    int opcodes;
-    int consts;
-};
-
-// Console of a run without errors.
-std::string ok_console(const Counts& c, const std::string& writer_message = "") {
-    std::string s = kBanner + progress(c.lines);
-    s.push_back('\r');
-    s.append(right6(c.lines)).append("\n");
-    s += right6(c.labels) + " Destination-Labels\n";
-    s += right6(0) + " times Branch-folding.\n";
-    s += right6(c.refs) + " Source-Labels.\n";
-    s += writer_message;
-    s.append(" ").append(std::to_string(c.bytes)).append(" bytes , ");
-    s.append(std::to_string(c.opcodes)).append(" opcodes , ");
-    s.append(std::to_string(c.consts)).append(" consts.\n");
-    return s;
-}
-
-// Console of a run whose reading pass stopped with `error_line`.
-std::string error_console(const std::string& error_line, int lines_before = 0) {
-    return kBanner + progress(lines_before) + "\r" + error_line + "\n" + kSorry;
-}
-
-// A mnemonic search key: the token with the seven blanks appended.
-std::string key(const std::string& token) { return token + std::string(7, ' '); }
-
-// A label name blank-filled to twelve characters.
-std::string pad12(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
-
-std::string error_line(int line, const std::string& token, const std::string& text,
-                       const std::string& file = "prog.s") {
-    return "Error in line " + std::to_string(line) + " : *" + token + "*" + text + " (" + file + ")";
 }
 
 const std::string kUsage =
@@ -140,7 +77,7 @@ TEST(DriverCommandLine, LongSourceNameIsUsedWhole) {
     ws.write(name, crlf({"NOP"}));
     ws.write(name + "bbbbbbbbbb", crlf({"RETT 0"}));
     const Result r = ws.run({name + "bbbbbbbbbb"});
-    EXPECT_EQ(r.console, ok_console({1, 0, 0, 2, 1, 0}));
+    EXPECT_EQ(r.console, ok_console({.lines = 1, .bytes = 2, .opcodes = 1}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"00000042"}));
 
@@ -197,7 +134,7 @@ TEST(DriverProgress, FinalLineCountCountsCompletedLines) {
         ws.write("prog.s", c.source);
         const Result r = ws.run({"prog.s"});
         const bool movd = c.source[0] == 'M';
-        EXPECT_EQ(r.console, ok_console({c.lines, 0, 0, movd ? 2 : 1, 1, 0})) << c.name;
+        EXPECT_EQ(r.console, ok_console({.lines = c.lines, .bytes = movd ? 2 : 1, .opcodes = 1})) << c.name;
         EXPECT_EQ(r.status, 0) << c.name;
         EXPECT_EQ(ws.read("boot_rom.txt"), text_image({movd ? "00000057" : "000000A2"})) << c.name;
     }
@@ -309,13 +246,15 @@ TEST(DriverLineEnds, LfOnlySourceReadsLikeCrlf) {
         {"statements and constants",
          crlf({"; header comment", "LOOP:", "  movd r0 ,", "    r1  ; split", "K .EQU X'41", "  .byte K,'b'",
                "  .ascii \"z\"", "  nop"}),
-         ok_console({8, 1, 0, 6, 2, 1}), {"62410057", "0000A27A"}},
+         ok_console({.lines = 8, .labels = 1, .bytes = 6, .opcodes = 2, .consts = 1}), {"62410057", "0000A27A"}},
         {"error after line ends", crlf({"NOP", "", "; c", "  nop", "", "FOO R0"}),
          error_console(error_line(6, key("FOO"), " Syntax Error")), {}},
         {"error at last token of a line", crlf({"X .EQU 1", "X .EQU 2", "", "NOP"}),
          error_console(error_line(4, "X", " Constant Identifier already declared")), {}},
-        {"token ended by line end", "NOP\r\nNOP\r\nNOP", ok_console({2, 0, 0, 3, 3, 0}), {"00A2A2A2"}},
-        {"progress count", crlf(long_source), ok_console({2102, 1, 0, 2, 2, 0}), {"0000A2A2"}},
+        {"token ended by line end", "NOP\r\nNOP\r\nNOP", ok_console({.lines = 2, .bytes = 3, .opcodes = 3}),
+         {"00A2A2A2"}},
+        {"progress count", crlf(long_source), ok_console({.lines = 2102, .labels = 1, .bytes = 2, .opcodes = 2}),
+         {"0000A2A2"}},
     };
     for (const auto& c : cases) {
         for (const bool lf : {false, true}) {
@@ -344,7 +283,7 @@ TEST(DriverStatements, MnemonicsInAnyCaseAreCounted) {
     ws.write("prog.s", crlf({"nop", "NoP", "  MoVd r0,r1", "\tNOP\t; tab separated", ", (nop"}));
     const Result r = ws.run({"prog.s"});
     // A2 A2 57 00 | A2 A2
-    EXPECT_EQ(r.console, ok_console({5, 0, 0, 6, 5, 0}));
+    EXPECT_EQ(r.console, ok_console({.lines = 5, .bytes = 6, .opcodes = 5}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"0057A2A2", "0000A2A2"}));
 }
@@ -356,7 +295,7 @@ TEST(DriverStatements, ConstantsAreSubstitutedWhereNumbersAreRead) {
     const Result r = ws.run({"prog.s"});
     // The names cut to twelve characters are never found again, so the second
     // definition is no duplicate.
-    EXPECT_EQ(r.console, ok_console({8, 0, 0, 5, 0, 5}));
+    EXPECT_EQ(r.console, ok_console({.lines = 8, .bytes = 5, .consts = 5}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"00004103", "00000005"}));
 }
@@ -387,7 +326,7 @@ TEST(DriverStatements, IgnoredDirectivesAndSummary) {
                        }));
     const Result r = ws.run({"prog.s"});
     // A2 57 00 | fill | 6F 6B A2
-    EXPECT_EQ(r.console, ok_console({20, 1, 0, 7, 3, 0}));
+    EXPECT_EQ(r.console, ok_console({.lines = 20, .labels = 1, .bytes = 7, .opcodes = 3}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"000057A2", "00A26B6F"}));
 }
@@ -400,7 +339,7 @@ TEST(DriverStatements, EmptySourceWritesFillOnly) {
         const Result r = ws.run({"prog.s"});
         int lines = 0;
         for (char c : source) lines += c == '\n';
-        EXPECT_EQ(r.console, ok_console({lines, 0, 0, 0, 0, 0})) << source;
+        EXPECT_EQ(r.console, ok_console({.lines = lines})) << source;
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(ws.read("boot_rom.txt"), zero_words(256)) << source;
     }
@@ -453,7 +392,7 @@ TEST(DriverCapacities, AlignmentsBeforeEveryRecord) {
     ws.write("prog.s", source);
     const Result r = ws.run({"prog.s"});
     // 99 NOPs at the addresses 0, 2, ... 196.
-    EXPECT_EQ(r.console, ok_console({198, 0, 0, 197, 99, 0}));
+    EXPECT_EQ(r.console, ok_console({.lines = 198, .bytes = 197, .opcodes = 99}));
     std::vector<std::string> words(49, "00A200A2");
     words.push_back("000000A2");
     EXPECT_EQ(ws.read("boot_rom.txt"), text_image(words));

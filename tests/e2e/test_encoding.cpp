@@ -12,12 +12,6 @@
 namespace velmot::e2e {
 namespace {
 
-
-// The console of a run that stops at its first error in the reading pass.
-std::string error_console(const std::string& error_line) {
-    return std::string(kBanner) + kProgress + "\r" + error_line + "\n" + kSorry;
-}
-
 struct ByteCase {
     const char* source;  // one or more statements
     const char* bytes;   // the whole image, hexadecimal, in image order
@@ -71,6 +65,10 @@ const ByteCase kGeneralFormats[] = {
     {"ANDD 5,R0", "2B A0 00 00 00 05"},
     {"ADDR 8(FP),R0", "27 C0 08"},
     {"MEID R0,R2", "CE A7 00"},
+    // only an odd register is refused as the destination, not a register-relative operand
+    {"MEID R0,8(R1)", "CE 67 02 08"},
+    {"DEIW R0,4(R3)", "CE ED 02 04"},
+    {"MEIB R0,8(R7)", "CE E4 03 08"},
     {"MULD 8,R0", "4E 17 A0 03"},
     {"DIVW 4,R1", "4E 45 A0 FE"},
     {"MULD 1,R0", "CE 23 A0 00 00 00 01"},

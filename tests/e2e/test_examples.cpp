@@ -5,7 +5,6 @@
 // alignment fill or a wrong file layout all show up as a mismatch.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,8 +14,6 @@
 
 namespace velmot::e2e {
 namespace {
-
-constexpr int GAP = -1;  // alignment fill: 00 in the text formats, FF in binary and Intel HEX
 
 // checksum.s
 const std::vector<int> kChecksumImage = {
@@ -94,7 +91,7 @@ const std::vector<int> kMemtestImage = {
     0x72, 0xC8,                          // 0091 restore [r0,r1,r4]
     0x12, 0x00,                          // 0093 ret 0
     0x05, 0x11,                          // 0095 seltab: .BYTE pass-sel, fail-sel
-    GAP,                                 // 0097 .ALIGN 4
+    kGap,                                // 0097 .ALIGN 4
     0x55, 0x55, 0x55, 0x55, 0xAA, 0xAA, 0xAA, 0xAA,  // 0098 patterns: .DOUBLE
     0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
     'R', 'A', 'M', ' ', 't', 'e', 's', 't', ' ', 'p', 'a', 's', 's', 'e', 'd', 0x0D, 0x0A, 0x00,  // 00A8
@@ -104,22 +101,19 @@ const std::vector<int> kMemtestImage = {
 struct Example {
     const char* file;
     const std::vector<int>* image;
-    int lines;         // source lines read
-    int labels;        // label definitions
-    int folds;         // labels folded into a BR
-    int references;    // label operands
-    const char* disp;  // " DISPs were optimized" lines, one per shrinking pass
+    int lines;                // source lines read
+    int labels;               // label definitions
+    int folds;                // labels folded into a BR
+    int references;           // label operands
+    std::vector<int> passes;  // fields shrunk per displacement pass
     int opcodes;
     int consts;
 };
 
 const Example kExamples[] = {
-    {"checksum.s", &kChecksumImage, 35, 7, 0, 6,
-     "     6 DISPs were optimized\n     1 DISPs were optimized\n", 19, 2},
-    {"memtest.s", &kMemtestImage, 78, 17, 1, 14, "    14 DISPs were optimized\n", 46, 9},
+    {"checksum.s", &kChecksumImage, 35, 7, 0, 6, {6, 1}, 19, 2},
+    {"memtest.s", &kMemtestImage, 78, 17, 1, 14, {14}, 46, 9},
 };
-
-enum class Format { Hex, Mif, Bin, Ihex };
 
 struct ImageRun {
     std::vector<std::string> options;  // after the source file name
@@ -150,86 +144,8 @@ std::string read_example(const std::string& name) {
     return s.str();
 }
 
-std::vector<unsigned char> bytes_of(const std::vector<int>& image, unsigned char fill) {
-    std::vector<unsigned char> out;
-    for (int b : image) out.push_back(b == GAP ? fill : static_cast<unsigned char>(b));
-    return out;
-}
-
-std::string hex2(unsigned v) {
-    char buf[3];
-    std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
-    return buf;
-}
-
-std::string right6(long v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%6ld", v);
-    return buf;
-}
-
-// 32-bit words, little-endian, the last one completed with zero bytes; one
-// 8-digit line per word, then zero words up to the ROM depth.
-std::vector<std::string> word_lines(std::vector<unsigned char> bytes, int rom_size) {
-    while (bytes.size() % 4) bytes.push_back(0);
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < bytes.size(); i += 4)
-        words.push_back(hex2(bytes[i + 3]) + hex2(bytes[i + 2]) + hex2(bytes[i + 1]) + hex2(bytes[i]));
-    while (static_cast<int>(words.size()) < rom_size / 4) words.push_back("00000000");
-    return words;
-}
-
-std::string hex_text(const std::vector<int>& image, int rom_size) {
-    std::string out;
-    for (const auto& w : word_lines(bytes_of(image, 0x00), rom_size)) out += w + "\r\n";
-    return out;
-}
-
-// DEPTH counts the words written: the ROM's, or all of the image's when they
-// are more (size 0).
-std::string mif_text(const std::vector<int>& image, int rom_size, const std::string& source) {
-    const std::vector<std::string> words = word_lines(bytes_of(image, 0x00), rom_size);
-    std::string out = "-- Program Source : " + source + "\r\n\r\nWIDTH=32;\r\nDEPTH=" +
-                      std::to_string(words.size()) +
-                      ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
-    long n = 0;
-    for (const auto& w : words) out += right6(n++) + " : " + w + " ;\r\n";
-    return out + "END;\r\n";
-}
-
-std::string bin_file(const std::vector<int>& image, int rom_size) {
-    std::vector<unsigned char> bytes = bytes_of(image, 0xFF);
-    while (static_cast<int>(bytes.size()) < rom_size) bytes.push_back(0xFF);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// 32-byte data records from address 0, the last image record completed with
-// FF, FF records up to the ROM size, then the end record.
-std::string ihex_text(const std::vector<int>& image, int rom_size) {
-    std::vector<unsigned char> bytes = bytes_of(image, 0xFF);
-    while (bytes.size() % 32) bytes.push_back(0xFF);
-    while (static_cast<int>(bytes.size()) < rom_size) bytes.push_back(0xFF);
-    std::string out;
-    for (std::size_t a = 0; a < bytes.size(); a += 32) {
-        unsigned sum = 0x20 + (a >> 8) + (a & 0xFF);
-        std::string line = ":20" + hex2(a >> 8) + hex2(a) + "00";
-        for (std::size_t i = a; i < a + 32; ++i) {
-            line += hex2(bytes[i]);
-            sum += bytes[i];
-        }
-        out += line + hex2(0x100 - (sum & 0xFF)) + "\r\n";
-    }
-    return out + ":00000001FF\r\n";
-}
-
 std::string expected_file(const Example& ex, const ImageRun& run) {
-    switch (run.format) {
-        case Format::Hex: return hex_text(*ex.image, run.rom_size);
-        case Format::Mif: return mif_text(*ex.image, run.rom_size, ex.file);
-        case Format::Bin: return bin_file(*ex.image, run.rom_size);
-        case Format::Ihex: return ihex_text(*ex.image, run.rom_size);
-    }
-    return {};
+    return image_file(run.format, *ex.image, static_cast<std::size_t>(run.rom_size), ex.file);
 }
 
 // Byte-for-byte comparison that names the first difference instead of
@@ -249,14 +165,17 @@ std::string expected_file(const Example& ex, const ImageRun& run) {
 }
 
 std::string expected_console(const Example& ex, const ImageRun& run) {
-    const long size = static_cast<long>(ex.image->size());
-    std::string out = " NS32K Assembler V1.2 27.5.2016 QX\n       lines processed.\r" + right6(ex.lines) + "\n" +
-                      right6(ex.labels) + " Destination-Labels\n" + right6(ex.folds) +
-                      " times Branch-folding.\n" + right6(ex.references) + " Source-Labels.\n" + ex.disp;
     // Size 0 leaves no room for any image, except in Intel HEX, where 0 means "as short as possible".
-    if (run.rom_size == 0 && run.format != Format::Ihex) out += "Error : ROM File not large enough !\n";
-    return out + " " + std::to_string(size) + " bytes , " + std::to_string(ex.opcodes) + " opcodes , " +
-           std::to_string(ex.consts) + " consts.\n";
+    const bool too_small = run.rom_size == 0 && run.format != Format::Ihex;
+    return ok_console({.lines = ex.lines,
+                       .labels = ex.labels,
+                       .folds = ex.folds,
+                       .refs = ex.references,
+                       .passes = ex.passes,
+                       .bytes = static_cast<long>(ex.image->size()),
+                       .opcodes = ex.opcodes,
+                       .consts = ex.consts,
+                       .writer = too_small ? kRomError : ""});
 }
 
 void assemble_in_every_format(const Example& ex, const std::string& source_text) {

@@ -233,7 +233,7 @@ TEST(FloatFormats, FaultsReportOneErrorLineAndWriteNoImage) {
         const Assembly a = assemble_bin(std::string(c.source) + "\n");
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
-        EXPECT_EQ(a.console, std::string(kBanner) + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
+        EXPECT_EQ(a.console, error_console(c.line)) << c.source;
     }
 }
 

@@ -48,10 +48,7 @@ Result run_after(const Workspace& ws, const std::string& before, const std::vect
 }
 
 // The console of a one-line source up to the end of the closing phase.
-std::string closed(int lines = 1) {
-    return kBanner + kProgress + "\r" + col6(lines) + "\n" +
-           "     0 Destination-Labels\n     0 times Branch-folding.\n     0 Source-Labels.\n";
-}
+std::string closed(int lines = 1) { return closing_console({.lines = lines}); }
 const std::string kOld = "old image\r\n";
 
 bool ends_with(const std::string& s, const std::string& tail) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,39 +17,8 @@ namespace {
 
 using Bytes = std::string;  // image bytes, one char each
 
-const std::string kRomError = "Error : ROM File not large enough !\n";
-
-std::string hex2(unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
-    return buf;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
-    return s;
-}
-
 int lines_of(const std::string& source) {
     return static_cast<int>(std::count(source.begin(), source.end(), '\n'));
-}
-
-// Console of an error-free run of a source of `lines` lines without
-// instructions, labels or constants; `writer` is what the image writer prints.
-std::string ok_console(int lines, long bytes, const std::string& writer = "") {
-    std::string s = kBanner;
-    s.append("       lines processed.");
-    for (int n = 1000; n <= lines; n += 1000) s.append("\r").append(col6(n));
-    s.append("\r").append(col6(lines)).append("\n");
-    s.append("     0 Destination-Labels\n     0 times Branch-folding.\n     0 Source-Labels.\n");
-    s.append(writer);
-    s.append(" ").append(std::to_string(bytes)).append(" bytes , 0 opcodes , 0 consts.\n");
-    return s;
-}
-
-std::string ok_console(const std::string& source, long bytes, const std::string& writer = "") {
-    return ok_console(lines_of(source), bytes, writer);
 }
 
 // A source whose .BYTE directives give exactly these bytes.
@@ -64,89 +35,15 @@ std::string byte_source(const Bytes& bytes) {
     return s;
 }
 
-// The words of an image: four bytes each, the last one completed with zero
-// bytes, as eight digits of the little-endian 32-bit word.
-std::vector<std::string> words_of(const Bytes& bytes) {
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        std::string w;
-        for (std::size_t j = i; j < i + 4; ++j)
-            w = hex2(j < bytes.size() ? static_cast<unsigned char>(bytes[j]) : 0u) + w;
-        words.push_back(w);
-    }
-    return words;
-}
-
-std::string text_file(const Bytes& bytes, int depth) {
-    std::string s;
-    int n = 0;
-    for (const auto& w : words_of(bytes)) {
-        s += w + "\r\n";
-        ++n;
-    }
-    return n < depth ? s + zero_words(depth - n) : s;
-}
-
-// The MIF of a ROM of `rom_depth` words: DEPTH counts every word written, the
-// image's words when they are more than the ROM's, and at least one.
-std::string mif_file(const std::string& source_arg, const Bytes& bytes, int rom_depth) {
-    const int depth = std::max({rom_depth, static_cast<int>(words_of(bytes).size()), 1});
-    std::string s = "-- Program Source : " + source_arg + "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(depth) +
-                    ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
-    int n = 0;
-    for (const auto& w : words_of(bytes)) s += col6(n++) + " : " + w + " ;\r\n";
-    for (; n < depth; ++n) s += col6(n) + " : 00000000 ;\r\n";
-    return s + "END;\r\n";
-}
-
-Bytes bin_file(const Bytes& bytes, std::size_t rom) {
-    Bytes b = bytes;
-    if (b.size() < rom) b.append(rom - b.size(), '\xFF');
-    return b;
-}
-
-std::string ihex_record(unsigned address, const Bytes& data32) {
-    unsigned sum = 0x20 + (address >> 8 & 0xFF) + (address & 0xFF);
-    std::string s = ":20" + hex2(address >> 8) + hex2(address) + "00";
-    for (unsigned char c : data32) {
-        s += hex2(c);
-        sum += c;
-    }
-    return s + hex2(0x100 - (sum & 0xFF)) + "\r\n";
-}
-
-// Intel HEX file: 32-byte records, 0xFF fill to a whole record and to the ROM
-// size; an extended linear address record starts every further 64k block.
-std::string ihex_file(const Bytes& bytes, std::size_t rom) {
-    Bytes b = bytes;
-    if (b.size() % 32) b.append(32 - b.size() % 32, '\xFF');
-    if (b.size() < rom) b.append(rom - b.size(), '\xFF');
-    std::string s;
-    for (std::size_t a = 0; a < b.size(); a += 32) {
-        if (a > 0 && a % 0x10000 == 0) {
-            const unsigned hi = static_cast<unsigned>(a >> 16);
-            s += ":02000004" + hex2(hi >> 8) + hex2(hi) + hex2(0x100 - ((6 + (hi >> 8) + hi) & 0xFF));
-            s += "\r\n";
-        }
-        s += ihex_record(static_cast<unsigned>(a & 0xFFFF), b.substr(a, 32));
-    }
-    return s + ":00000001FF\r\n";
-}
-
-struct Format {
+struct ImageFormat {
     const char* option;  // empty for the default hex text
     const char* default_name;
+    Format format;
 };
-const Format kFormats[] = {{"", "boot_rom.txt"}, {"-mif", "bootcode.mif"}, {"-bin", "code.bin"}, {"-ihex", "image.hex"}};
-
-// The expected file of `bytes` in the format of `option` for a ROM of `rom` bytes.
-std::string image_file(const std::string& option, const Bytes& bytes, std::size_t rom,
-                       const std::string& source_arg = "prog.s") {
-    if (option == "-mif") return mif_file(source_arg, bytes, static_cast<int>(rom / 4));
-    if (option == "-bin") return bin_file(bytes, rom);
-    if (option == "-ihex") return ihex_file(bytes, rom);
-    return text_file(bytes, static_cast<int>(rom / 4));
-}
+const ImageFormat kFormats[] = {{"", "boot_rom.txt", Format::Hex},
+                                {"-mif", "bootcode.mif", Format::Mif},
+                                {"-bin", "code.bin", Format::Bin},
+                                {"-ihex", "image.hex", Format::Ihex}};
 
 // Whether the writer of `option` reports a ROM too small for `size` bytes.
 bool too_large(const std::string& option, std::size_t size, std::size_t rom) {
@@ -172,10 +69,10 @@ TEST(ImageFormats, FiveBytesInEveryFormat) {
         Workspace ws;
         ws.write("prog.s", source);
         const Result r = run_format(ws, f.option);
-        EXPECT_EQ(r.console, ok_console(source, 5)) << f.option;
+        EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = 5})) << f.option;
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(ws.files(), (std::vector<std::string>{f.default_name, "prog.s"})) << f.option;
-        EXPECT_EQ(ws.read(f.default_name), image_file(f.option, kFive, 1024)) << f.option;
+        EXPECT_EQ(ws.read(f.default_name), image_file(f.format, kFive, 1024)) << f.option;
     }
 }
 
@@ -206,7 +103,7 @@ TEST(ImageFormats, MifHeaderNamesSourceAsTyped) {
     Workspace ws;
     ws.write("prog.s", byte_source(kFive));
     ws.run({"./prog.s", "-mif", "-2"});
-    EXPECT_EQ(ws.read("bootcode.mif"), mif_file("./prog.s", kFive, 512));
+    EXPECT_EQ(ws.read("bootcode.mif"), image_file(Format::Mif, kFive, 2048, "./prog.s"));
 }
 
 TEST(ImageFormats, SizeZero) {
@@ -216,11 +113,12 @@ TEST(ImageFormats, SizeZero) {
             Workspace ws;
             ws.write("prog.s", source);
             const Result r = run_format(ws, f.option, {"-0"});
-            const bool message = !bytes.empty() && std::string(f.option) != "-ihex";
-            EXPECT_EQ(r.console, ok_console(source, static_cast<long>(bytes.size()), message ? kRomError : ""))
+            const std::string writer = !bytes.empty() && f.format != Format::Ihex ? kRomError : "";
+            const long size = static_cast<long>(bytes.size());
+            EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size, .writer = writer}))
                 << f.option << " " << bytes.size();
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(ws.read(f.default_name), image_file(f.option, bytes, 0)) << f.option << " " << bytes.size();
+            EXPECT_EQ(ws.read(f.default_name), image_file(f.format, bytes, 0)) << f.option << " " << bytes.size();
         }
     }
 }
@@ -237,43 +135,45 @@ TEST(ImageFormats, ExactRomSizeAndOneByteMore) {
             Workspace ws;
             ws.write("prog.s", source);
             const Result r = run_format(ws, f.option);
-            EXPECT_EQ(r.console, ok_console(source, static_cast<long>(bytes.size()), one_more ? kRomError : ""))
+            const std::string writer = one_more ? kRomError : "";
+            const long size = static_cast<long>(bytes.size());
+            EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size, .writer = writer}))
                 << f.option << " " << bytes.size();
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(ws.read(f.default_name), image_file(f.option, bytes, 1024)) << f.option << " " << bytes.size();
+            EXPECT_EQ(ws.read(f.default_name), image_file(f.format, bytes, 1024)) << f.option << " " << bytes.size();
         }
     }
     Workspace ws;
     ws.write("prog.s", over);
     ws.run({"prog.s"});
-    EXPECT_EQ(ws.read("boot_rom.txt"), text_file(text, 256) + "0000007F\r\n");
+    EXPECT_EQ(ws.read("boot_rom.txt"), image_file(Format::Hex, text, 1024) + "0000007F\r\n");
 }
 
 TEST(ImageFormats, AlignmentGapsAreFilled) {
     struct Case {
         std::string source;
-        Bytes text_bytes;  // gap as zero bytes
+        std::vector<int> image;
     };
+    const int G = kGap;
     const Case cases[] = {
-        {crlf({"  .BYTE 1", "  .ALIGN 6", "  .BYTE 2"}), Bytes("\x01\0\0\0\0\0\x02", 7)},
-        {crlf({"  .BYTE 1", "  .ALIGN 4"}), Bytes("\x01\0\0\0", 4)},
+        {crlf({"  .BYTE 1", "  .ALIGN 6", "  .BYTE 2"}), {1, G, G, G, G, G, 2}},
+        {crlf({"  .BYTE 1", "  .ALIGN 4"}), {1, G, G, G}},
         {crlf({"  .ASCII \"ab\"", "  .align 32", "  .ascii \"c\"", "  .ALIGN 2", "  .ascii \"d\""}),
-         Bytes("ab") + Bytes(30, '\0') + Bytes("c\0d", 3)},
+         [] {
+             std::vector<int> image = {'a', 'b'};
+             image.insert(image.end(), 30, kGap);
+             image.insert(image.end(), {'c', kGap, 'd'});
+             return image;
+         }()},
     };
     for (const auto& c : cases) {
         for (const auto& f : kFormats) {
-            Bytes bytes = c.text_bytes;
-            const bool ff = std::string(f.option) == "-bin" || std::string(f.option) == "-ihex";
-            if (ff) {
-                // Only the gaps change: the data bytes here are never zero.
-                for (auto& b : bytes)
-                    if (b == '\0') b = '\xFF';
-            }
             Workspace ws;
             ws.write("prog.s", c.source);
             const Result r = run_format(ws, f.option);
-            EXPECT_EQ(r.console, ok_console(c.source, static_cast<long>(bytes.size()))) << f.option << c.source;
-            EXPECT_EQ(ws.read(f.default_name), image_file(f.option, bytes, 1024)) << f.option << c.source;
+            const long size = static_cast<long>(c.image.size());
+            EXPECT_EQ(r.console, ok_console({.lines = lines_of(c.source), .bytes = size})) << f.option << c.source;
+            EXPECT_EQ(ws.read(f.default_name), image_file(f.format, c.image, 1024)) << f.option << c.source;
         }
     }
 }
@@ -284,8 +184,8 @@ TEST(ImageFormats, EmptyProgram) {
         Workspace ws;
         ws.write("prog.s", source);
         const Result r = run_format(ws, f.option);
-        EXPECT_EQ(r.console, ok_console(source, 0)) << f.option;
-        EXPECT_EQ(ws.read(f.default_name), image_file(f.option, "", 1024)) << f.option;
+        EXPECT_EQ(r.console, ok_console({.lines = lines_of(source)})) << f.option;
+        EXPECT_EQ(ws.read(f.default_name), image_file(f.format, "", 1024)) << f.option;
     }
     Workspace ws;
     ws.write("prog.s", source);
@@ -307,9 +207,9 @@ TEST(ImageFormats, IntelHexBeyond64k) {
     Workspace ws;
     ws.write("prog.s", source);
     const Result r = ws.run({"prog.s", "-ihex", "-0"});
-    EXPECT_EQ(r.console, ok_console(source, 65538));
+    EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = 65538}));
     const std::string hex = ws.read("image.hex");
-    EXPECT_EQ(hex, ihex_file(bytes, 0));
+    EXPECT_EQ(hex, image_file(Format::Ihex, bytes, 0));
     const std::string tail = ":020000040001F9\r\n:200000002233" + std::string(60, 'F') + "A9\r\n:00000001FF\r\n";
     ASSERT_GT(hex.size(), tail.size());
     EXPECT_EQ(hex.substr(hex.size() - tail.size()), tail);
@@ -340,8 +240,8 @@ TEST(ImageFormats, AsciiStringBytes) {
         Workspace ws;
         ws.write("prog.s", source);
         const Result r = ws.run({"prog.s", "-bin"});
-        EXPECT_EQ(r.console, ok_console(c.lines, static_cast<long>(c.bytes.size()))) << c.line;
-        EXPECT_EQ(ws.read("code.bin"), bin_file(c.bytes, 1024)) << c.line;
+        EXPECT_EQ(r.console, ok_console({.lines = c.lines, .bytes = static_cast<long>(c.bytes.size())})) << c.line;
+        EXPECT_EQ(ws.read("code.bin"), image_file(Format::Bin, c.bytes, 1024)) << c.line;
     }
 }
 
@@ -352,25 +252,25 @@ TEST(ImageOptions, NamesAndFormats) {
     struct Case {
         std::vector<std::string> args;
         const char* file;
-        const char* format;
+        Format format;
     };
     const Case cases[] = {
-        {{"prog.s"}, "boot_rom.txt", ""},
-        {{"prog.s", "-mif", "-bin", "out.img"}, "out.img", "-bin"},
-        {{"prog.s", "out.img", "-bin", "-mif"}, "out.img", "-mif"},
-        {{"prog.s", "a.txt", "b.txt"}, "b.txt", ""},
-        {{"prog.s", "-ihex", "-bin", "-ihex"}, "image.hex", "-ihex"},
-        {{"prog.s", "-BIN", "-Mif", "-list2"}, "boot_rom.txt", ""},
-        {{"prog.s", "", "-bin", "x.img"}, "boot_rom.txt", ""},
-        {{"prog.s", "-mif", "", "x.img"}, "bootcode.mif", "-mif"},
-        {{"prog.s", "-bin", "+x"}, "+x", "-bin"},
+        {{"prog.s"}, "boot_rom.txt", Format::Hex},
+        {{"prog.s", "-mif", "-bin", "out.img"}, "out.img", Format::Bin},
+        {{"prog.s", "out.img", "-bin", "-mif"}, "out.img", Format::Mif},
+        {{"prog.s", "a.txt", "b.txt"}, "b.txt", Format::Hex},
+        {{"prog.s", "-ihex", "-bin", "-ihex"}, "image.hex", Format::Ihex},
+        {{"prog.s", "-BIN", "-Mif", "-list2"}, "boot_rom.txt", Format::Hex},
+        {{"prog.s", "", "-bin", "x.img"}, "boot_rom.txt", Format::Hex},
+        {{"prog.s", "-mif", "", "x.img"}, "bootcode.mif", Format::Mif},
+        {{"prog.s", "-bin", "+x"}, "+x", Format::Bin},
     };
     for (const auto& c : cases) {
         Workspace ws;
         ws.write("prog.s", byte_source(kFive));
         const Result r = ws.run(c.args);
         EXPECT_EQ(r.status, 0) << c.file;
-        EXPECT_EQ(r.console, ok_console(byte_source(kFive), 5)) << c.file;
+        EXPECT_EQ(r.console, ok_console({.lines = lines_of(byte_source(kFive)), .bytes = 5})) << c.file;
         std::vector<std::string> expected = {c.file, "prog.s"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(ws.files(), expected) << c.file;
@@ -388,9 +288,14 @@ TEST(ImageOptions, SizeOptions) {
         {{"-8"}, 8192},     {{"-16"}, 16384},       {{"-32"}, 32768},      {{"-3"}, 1024},
         {{"-64"}, 1024},    {{"-16k"}, 1024},       {{"-9"}, 1024},        {{"-8", "-2"}, 2048},
         {{"-32", "-5"}, 32768}, {{"-4", "", "-8"}, 4096}, {{"-x8"}, 1024},
+        // only the exact words count: a size option with more after it is no size option
+        {{"-2k"}, 1024},    {{"-4", "-2k"}, 4096},  {{"-8", "-16k"}, 8192}, {{"-4", "-3"}, 4096},
+        {{"-2", "-64"}, 2048}, {{"-02"}, 1024},     {{"-160"}, 1024},      {{"-32k"}, 1024},
     };
     const Bytes bytes = "\x01\x02";
     for (const auto& c : cases) {
+        std::string what;
+        for (const auto& o : c.options) what += "'" + o + "' ";
         for (const auto& f : kFormats) {
             Workspace ws;
             ws.write("prog.s", byte_source(bytes));
@@ -398,9 +303,14 @@ TEST(ImageOptions, SizeOptions) {
             if (*f.option) args.push_back(f.option);
             args.insert(args.end(), c.options.begin(), c.options.end());
             const Result r = ws.run(args);
-            EXPECT_EQ(r.console, ok_console(byte_source(bytes), 2, too_large(f.option, 2, c.rom) ? kRomError : ""))
-                << c.options[0] << " " << f.option;
-            EXPECT_EQ(ws.read(f.default_name), image_file(f.option, bytes, c.rom)) << c.options[0] << " " << f.option;
+            const std::string writer = too_large(f.option, 2, c.rom) ? kRomError : "";
+            EXPECT_EQ(r.console, ok_console({.lines = lines_of(byte_source(bytes)), .bytes = 2, .writer = writer}))
+                << what << f.option;
+            const std::string image = ws.read(f.default_name);
+            EXPECT_EQ(image, image_file(f.format, bytes, c.rom)) << what << f.option;
+            if (f.format == Format::Bin) {
+                EXPECT_EQ(image.size(), std::max<std::size_t>(c.rom, 2)) << what;
+            }
         }
     }
 }
@@ -435,16 +345,27 @@ TEST(ImageFailures, NoFileAfterAnErrorAndOldImageKept) {
     }
 }
 
-TEST(ImageFailures, UnwritableImageNamesTheFile) {
+// A file that cannot be created stops the run with the system's error number
+// as its exit status; the message names the file, the system's text and the
+// number, and the summary is not written.
+TEST(ImageFailures, UnwritableImageStopsWithTheSystemsErrorNumber) {
+    struct Case {
+        const char* out;
+        int error;
+    };
+    const Case cases[] = {{"nodir/out.img", ENOENT}, {"adir", EISDIR}};
+    const std::string source = byte_source(kFive);
     for (const auto& f : kFormats) {
-        for (const char* out : {"nodir/out.img", "adir"}) {
+        for (const Case& c : cases) {
             Workspace ws;
-            ws.write("prog.s", byte_source(kFive));
+            ws.write("prog.s", source);
             std::filesystem::create_directory(ws.path("adir"));
-            const Result r = run_format(ws, f.option, {out});
-            EXPECT_NE(r.status, 0) << f.option << " " << out;
-            EXPECT_NE(r.console.find(out), std::string::npos) << f.option << " " << out << "\n" << r.console;
-            EXPECT_EQ(r.console.find(" bytes , "), std::string::npos) << f.option << " " << out;
+            const Result r = run_format(ws, f.option, {c.out});
+            EXPECT_EQ(r.status, c.error) << f.option << " " << c.out;
+            EXPECT_EQ(r.console, closing_console({.lines = lines_of(source)}) + "Error : cannot create file \"" +
+                                     c.out + "\" : " + std::strerror(c.error) + " (error " +
+                                     std::to_string(c.error) + ")\n")
+                << f.option << " " << c.out;
         }
     }
 }

@@ -15,14 +15,7 @@
 namespace velmot::e2e {
 namespace {
 
-
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
-
-std::string key(const std::string& token) { return token + std::string(7, ' '); }
-
-std::string error_line(int line, const std::string& token, const std::string& text, const std::string& file) {
-    return "\rError in line " + std::to_string(line) + " : *" + token + "*" + text + " (" + file + ")\n";
-}
 
 std::vector<std::string> sorted_names(const Files& files) {
     std::vector<std::string> names;
@@ -77,7 +70,7 @@ TEST(IncludeErrors, LineNumbersAndFileNames) {
         Workspace ws;
         for (const auto& f : c.files) ws.write(f.first, f.second);
         const Result r = ws.run({"prog.s", "-bin", "-list"});
-        EXPECT_EQ(r.console, kBanner + kProgress + c.line + kSorry) << c.what;
+        EXPECT_EQ(r.console, error_console(c.line)) << c.what;
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(ws.files(), sorted_names(c.files)) << c.what;
     }
@@ -128,12 +121,9 @@ TEST(IncludeReading, IncludedStatementsInReadingOrder) {
         for (const auto& f : c.files) ws.write(f.first, f.second);
         const Result r = ws.run({"prog.s", "-bin"});
         const long n = c.bytes.empty() ? 0 : (long)(c.bytes.size() + 1) / 3;
-        const std::string expected = kBanner + kProgress + "\r" + col6(c.lines) + "\n" + col6(c.labels) +
-                                     " Destination-Labels\n" + col6(0) + " times Branch-folding.\n" + col6(0) +
-                                     " Source-Labels.\n" + " " + std::to_string(n) + " bytes , " +
-                                     std::to_string(c.opcodes) + " opcodes , 0 consts.\n";
         EXPECT_EQ(r.status, 0) << c.what << "\n" << r.console;
-        EXPECT_EQ(r.console, expected) << c.what;
+        EXPECT_EQ(r.console, ok_console({.lines = c.lines, .labels = c.labels, .bytes = n, .opcodes = c.opcodes}))
+            << c.what;
         ASSERT_TRUE(ws.exists("code.bin")) << c.what;
         const std::string raw = ws.read("code.bin");
         EXPECT_EQ(hex_bytes(raw.substr(0, n)), c.bytes) << c.what;
@@ -148,9 +138,10 @@ TEST(IncludeReading, WarningsCountTheLinesOfAllFiles) {
     ws.write("prog.s", "NOP\n.INCLUDE 'lib.s'\n");
     ws.write("lib.s", "NOP\n.BYTE 300,1\n");
     const Result r = ws.run({"prog.s", "-bin"});
-    EXPECT_EQ(r.console, kBanner + kProgress + "\rWarning in line 3 : Byte out-of-range \n" + "\r     4\n" +
-                             "     0 Destination-Labels\n" + "     0 times Branch-folding.\n" +
-                             "     0 Source-Labels.\n" + " 4 bytes , 2 opcodes , 0 consts.\n");
+    EXPECT_EQ(r.console, ok_console({.lines = 4,
+                                     .bytes = 4,
+                                     .opcodes = 2,
+                                     .reading = "\rWarning in line 3 : Byte out-of-range \n"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(hex_bytes(ws.read("code.bin").substr(0, 4)), "A2 A2 2C 01");
 }

@@ -14,7 +14,6 @@
 namespace velmot::e2e {
 namespace {
 
-
 // `n` copies of a statement, one per line.
 std::string lines_of(const std::string& statement, int n) {
     std::string s;
@@ -25,22 +24,6 @@ std::string lines_of(const std::string& statement, int n) {
 long count_lines(const std::string& source) { return std::count(source.begin(), source.end(), '\n'); }
 
 long count_bytes(const std::string& image) { return image.empty() ? 0 : (long)(image.size() + 1) / 3; }
-
-// The console of a successful run with a non-empty image and size 0.
-std::string success_console(const std::string& source, const std::string& image, int dests, int folds,
-                            int sources, const std::vector<int>& passes, int opcodes) {
-    const long lines = count_lines(source);
-    std::string s = std::string(kBanner) + kProgress;
-    for (long step = 1000; step <= lines; step += 1000) s.append("\r").append(col6(step));  // progress count
-    s.append("\r").append(col6(lines)).append("\n");
-    s += col6(dests) + " Destination-Labels\n";
-    s += col6(folds) + " times Branch-folding.\n";
-    s += col6(sources) + " Source-Labels.\n";
-    for (int n : passes) s += col6(n) + " DISPs were optimized\n";
-    s += "Error : ROM File not large enough !\n";
-    s += " " + std::to_string(count_bytes(image)) + " bytes , " + std::to_string(opcodes) + " opcodes , 0 consts.\n";
-    return s;
-}
 
 struct LabelCase {
     const char* what;
@@ -58,7 +41,15 @@ void expect_case(const LabelCase& c) {
     EXPECT_EQ(a.status, 0) << c.what << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << c.what << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << c.what;
-    EXPECT_EQ(a.console, success_console(c.source, c.bytes, c.dests, c.folds, c.sources, c.passes, c.opcodes))
+    // A non-empty image never fits the ROM of size 0.
+    EXPECT_EQ(a.console, ok_console({.lines = count_lines(c.source),
+                                     .labels = c.dests,
+                                     .folds = c.folds,
+                                     .refs = c.sources,
+                                     .passes = c.passes,
+                                     .bytes = count_bytes(c.bytes),
+                                     .opcodes = c.opcodes,
+                                     .writer = kRomError}))
         << c.what;
 }
 
@@ -120,7 +111,7 @@ TEST(LabelResolution, MalformedLabelsAreReadingErrors) {
         const Assembly a = assemble_bin(c.source);
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
-        EXPECT_EQ(a.console, std::string(kBanner) + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
+        EXPECT_EQ(a.console, error_console(c.line)) << c.source;
     }
 }
 
@@ -270,7 +261,7 @@ TEST(Alignment, ValueMustBeAPositiveNumber) {
         const Assembly a = assemble_bin(c.source);
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
-        EXPECT_EQ(a.console, std::string(kBanner) + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
+        EXPECT_EQ(a.console, error_console(c.line)) << c.source;
     }
 }
 
@@ -309,7 +300,8 @@ TEST(Alignment, FieldAcrossTheFillGrows) {
         EXPECT_EQ(a.status, 0) << c.what << "\n" << a.console;
         EXPECT_EQ(a.image, c.bytes) << c.what;
         EXPECT_EQ(a.console.find("Optimization error"), std::string::npos) << c.what << "\n" << a.console;
-        const std::string summary = " " + std::to_string(count_bytes(c.bytes)) + " bytes , ";
+        std::string summary(1, ' ');
+        summary.append(std::to_string(count_bytes(c.bytes))).append(" bytes , ");
         EXPECT_NE(a.console.find(summary), std::string::npos) << c.what << "\n" << a.console;
     }
 }

@@ -30,28 +30,6 @@ std::string adr(unsigned a) {
 // Code column: the hex digits of up to eight bytes, blank-filled to 18.
 std::string code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
 
-struct Counts {
-    long lines;
-    int labels;
-    int refs;
-    std::vector<int> passes;
-    long bytes;
-    int opcodes;
-    int consts;
-};
-
-std::string ok_console(const Counts& c, long source_chars) {
-    std::string s = kBanner + kProgress + "\r" + col6(c.lines) + "\n";
-    s += col6(c.labels) + " Destination-Labels\n";
-    s += col6(0) + " times Branch-folding.\n";
-    s += col6(c.refs) + " Source-Labels.\n";
-    for (int n : c.passes) s += col6(n) + " DISPs were optimized\n";
-    s.append(" write LIST-File ... ").append(std::to_string(source_chars)).append(" bytes source text\n");
-    s.append(" ").append(std::to_string(c.bytes)).append(" bytes , ").append(std::to_string(c.opcodes));
-    s.append(" opcodes , ").append(std::to_string(c.consts)).append(" consts.\n");
-    return s;
-}
-
 struct ListCase {
     const char* what;
     Files files;
@@ -71,7 +49,9 @@ void expect_listing(const ListCase& c) {
     if (c.with_code) args.push_back("-code");
     const Result r = ws.run(args);
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.console;
-    EXPECT_EQ(r.console, ok_console(c.counts, chars)) << c.what;
+    Counts counts = c.counts;
+    counts.listed = chars;
+    EXPECT_EQ(r.console, ok_console(counts)) << c.what;
     ASSERT_TRUE(ws.exists(c.files[0].first + ".LST")) << c.what;
     EXPECT_EQ(ws.read(c.files[0].first + ".LST"), c.listing) << c.what;
 }
@@ -88,51 +68,51 @@ TEST(Listing, LinesAddressesAndCodeColumn) {
          {{"prog.s", head}},
          false,
          P10 + "; hello\r\n" + P10 + "LOOP:\r\n" + adr(0) + "NOP\r\n" + adr(1) + "\t.BYTE 1,2 ; c\r\n",
-         {4, 1, 0, {}, 3, 1, 0}},
+         {.lines = 4, .labels = 1, .bytes = 3, .opcodes = 1}},
         {"the same with code",
          {{"prog.s", head}},
          true,
          P28 + "; hello\r\n" + P28 + "LOOP:\r\n" + adr(0) + code("A2") + "NOP\r\n" + adr(1) + code("0102") +
              "\t.BYTE 1,2 ; c\r\n",
-         {4, 1, 0, {}, 3, 1, 0}},
+         {.lines = 4, .labels = 1, .bytes = 3, .opcodes = 1}},
         {"records longer than eight bytes continue on lines of their own",
          {{"prog.s", kTwenty + "; after\r\nNOP\r\n.DOUBLE 1,2\r\n" + kNine}},
          true,
          adr(0) + code("0102030405060708") + kTwenty + P10 + "090A0B0C0D0E0F10\r\n" + P10 + "11121314\r\n" + P28 +
              "; after\r\n" + adr(0x14) + code("A2") + "NOP\r\n" + adr(0x15) + code("0100000002000000") +
              ".DOUBLE 1,2\r\n" + adr(0x1D) + code("0102030405060708") + kNine + P10 + "09\r\n",
-         {5, 0, 0, {}, 38, 1, 0}},
+         {.lines = 5, .bytes = 38, .opcodes = 1}},
         {"an operand-less statement followed by comment and blank lines keeps its own line",
          {{"prog.s", "NOP\r\n; c\r\n\r\nNOP\r\n"}},
          false,
          adr(0) + "NOP\r\n" + P10 + "; c\r\n" + P10 + "\r\n" + adr(1) + "NOP\r\n",
-         {4, 0, 0, {}, 2, 2, 0}},
+         {.lines = 4, .bytes = 2, .opcodes = 2}},
         {"a record without bytes has an empty code column",
          {{"prog.s", ".BYTE ''\r\nNOP\r\n"}},
          true,
          adr(0) + code("") + ".BYTE ''\r\n" + adr(0) + code("A2") + "NOP\r\n",
-         {2, 0, 0, {}, 1, 1, 0}},
+         {.lines = 2, .bytes = 1, .opcodes = 1}},
         {"two records on one line, without code",
          {{"prog.s", "NOP NOP\r\n.BYTE 5\r\n"}},
          false,
          adr(0) + adr(1) + "NOP NOP\r\n" + adr(2) + ".BYTE 5\r\n",
-         {2, 0, 0, {}, 3, 2, 0}},
+         {.lines = 2, .bytes = 3, .opcodes = 2}},
         {"two records on one line, with code",
          {{"prog.s", "NOP NOP\r\n.BYTE 5\r\n"}},
          true,
          adr(0) + code("A2") + adr(1) + code("A2") + "NOP NOP\r\n" + adr(2) + code("05") + ".BYTE 5\r\n",
-         {2, 0, 0, {}, 3, 2, 0}},
+         {.lines = 2, .bytes = 3, .opcodes = 2}},
         {"a source without records is all text",
          {{"prog.s", "; only\r\nX .EQU 5\r\n\r\n"}},
          false,
          P10 + "; only\r\n" + P10 + "X .EQU 5\r\n" + P10 + "\r\n",
-         {3, 0, 0, {}, 0, 0, 1}},
+         {.lines = 3, .consts = 1}},
         {"final bytes: shrunk displacement, alignment, deferred value",
          {{"prog.s", "BR L\r\nNOP\r\n.ALIGN 4\r\nL: .DOUBLE L+5\r\n"}},
          true,
          adr(0) + code("EA04") + "BR L\r\n" + adr(2) + code("A2") + "NOP\r\n" + P28 + ".ALIGN 4\r\n" + adr(4) +
              code("09000000") + "L: .DOUBLE L+5\r\n",
-         {4, 1, 1, {1}, 8, 2, 0}},
+         {.lines = 4, .labels = 1, .refs = 1, .passes = {1}, .bytes = 8, .opcodes = 2}},
     };
     for (const ListCase& c : cases) expect_listing(c);
 }
@@ -146,13 +126,13 @@ TEST(Listing, IncludeFilesInline) {
          {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", "; lib\r\n.BYTE 7\r\n"}},
          false,
          adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'lib.s'\r\n" + P10 + "; lib\r\n" + adr(1) + ".BYTE 7\r\n",
-         {4, 0, 0, {}, 2, 1, 0}},
+         {.lines = 4, .bytes = 2, .opcodes = 1}},
         {"main file goes on after the include file",
          {{"prog.s", ".INCLUDE 'lib.s'\r\nNOP\r\n"}, {"lib.s", "; lib\r\nNOP\r\n"}},
          true,
          P28 + ".INCLUDE 'lib.s'\r\n" + P28 + "N; lib\r\n" + adr(0) + code("A2") + "NOP\r\n" + adr(1) + code("A2") +
              "OP\r\n",
-         {4, 0, 0, {}, 2, 2, 0}},
+         {.lines = 4, .bytes = 2, .opcodes = 2}},
     };
     for (const ListCase& c : cases) expect_listing(c);
 }
@@ -164,11 +144,9 @@ TEST(Listing, LastLineWithoutLineEnd) {
     ws.write("prog.s", "NOP\r\nNOP");
     const Result r = ws.run({"prog.s", "-list"});
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(r.console, ok_console({1, 0, 0, {}, 2, 2, 0}, 8));
-    const std::string listing = ws.read("prog.s.LST");
-    const std::string expected = adr(0) + "NOP\r\n" + adr(1) + "NOP";
-    // the copied text has no line end of its own; a closing CR LF is accepted
-    EXPECT_TRUE(listing == expected || listing == expected + "\r\n") << listing;
+    EXPECT_EQ(r.console, ok_console({.lines = 1, .bytes = 2, .opcodes = 2, .listed = 8}));
+    // The writer copies the text as it was read and adds no line end of its own.
+    EXPECT_EQ(ws.read("prog.s.LST"), adr(0) + "NOP\r\n" + adr(1) + "NOP");
 }
 
 // ---------------------------------------------------------------------------
@@ -204,13 +182,13 @@ TEST(ListingFile, NotWrittenWithoutListOrAfterAnError) {
     }
     struct Case {
         const char* source;
-        std::string tail;  // console after the progress line
+        std::string console;
     };
     const Case cases[] = {
-        {"NOP\r\nFOO R0\r\n", "\rError in line 2 : *FOO       * Syntax Error (prog.s)\n" + kSorry},
-        {".DOUBLE L\r\n", "\r     1\n     0 Destination-Labels\n     0 times Branch-folding.\n     0 Source-Labels.\n"
-                          "Error in calculation :     0   -1    0\nL            not defined !\n" +
-                              kSorry},
+        {"NOP\r\nFOO R0\r\n", error_console(error_line(2, key("FOO"), " Syntax Error"))},
+        {".DOUBLE L\r\n",
+         closing_console({.lines = 1}) + "Error in calculation :     0   -1    0\nL            not defined !\n" +
+             kSorry},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -218,7 +196,7 @@ TEST(ListingFile, NotWrittenWithoutListOrAfterAnError) {
         ws.write("prog.s.LST", "old");
         const Result r = ws.run({"prog.s", "-list", "-code"});
         EXPECT_EQ(r.status, 1) << c.source;
-        EXPECT_EQ(r.console, kBanner + kProgress + c.tail) << c.source;
+        EXPECT_EQ(r.console, c.console) << c.source;
         EXPECT_EQ(ws.read("prog.s.LST"), "old") << c.source;
         EXPECT_EQ(ws.files(), (std::vector<std::string>{"prog.s", "prog.s.LST"})) << c.source;
     }

@@ -13,11 +13,11 @@
 namespace velmot::e2e {
 namespace {
 
-// The summary line for an image of `bytes` (hexadecimal pairs) and `opcodes`
-// instruction statements.
-std::string summary_line(const std::string& bytes, int opcodes) {
-    const std::size_t size = bytes.empty() ? 0 : (bytes.size() + 1) / 3;
-    return "\n " + std::to_string(size) + " bytes , " + std::to_string(opcodes) + " opcodes , 0 consts.\n";
+// The summary line, on a line of its own, for an image of `bytes` (hexadecimal
+// pairs) and `opcodes` instruction statements.
+std::string summary_of(const std::string& bytes, int opcodes) {
+    const long size = bytes.empty() ? 0 : static_cast<long>(bytes.size() + 1) / 3;
+    return std::string(1, '\n').append(summary_line(size, opcodes, 0));
 }
 
 struct OptCase {
@@ -31,8 +31,8 @@ void expect_image(const std::string& source, const OptCase& c) {
     EXPECT_EQ(a.status, 0) << source << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << source << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << source;
-    EXPECT_NE(a.console.find(summary_line(c.bytes, c.opcodes)), std::string::npos)
-        << source << "\nexpected summary:" << summary_line(c.bytes, c.opcodes) << "console:\n" << a.console;
+    EXPECT_NE(a.console.find(summary_of(c.bytes, c.opcodes)), std::string::npos)
+        << source << "\nexpected summary:" << summary_of(c.bytes, c.opcodes) << "console:\n" << a.console;
     EXPECT_EQ(a.console.find("Error in line"), std::string::npos) << source << "\n" << a.console;
 }
 
@@ -72,6 +72,8 @@ const OptCase kMerges[] = {
     // no power of two, or no immediate: the three-byte merge
     {"MOVD 12,R0\nMULD R0,R1", "CE 63 A0 00 00 00 0C", 1},
     {"MOVD 8(FP),R0\nMULD R0,R1", "CE 63 C0 08", 1},
+    // an absolute source (gen1 21) is no immediate, although it holds a power of two
+    {"MOVD @8,R0\nMULD R0,R1", "CE 63 A8 08", 1},
     // CHECK merge: the CHECK takes the move's source operand
     {"MOVD 8(FP),R3\nCHECKD R0,4(SB),R3", "EE 03 D6 04 08", 1},
     // a scaled-index source: its index byte goes along with it
@@ -125,6 +127,8 @@ const OptCase kNoMerge[] = {
     {".OPT_ON\nMOVD 8(FP),R3\nCHECKD R0,4(SB),R4", "D7 C0 08 EE 03 D1 04", 2},
     // the move's destination is not a register (a register base with an index)
     {".OPT_ON\nMOVD 8(FP),R0[R1:B]\nADDD R0,R2", "17 C7 01 08 83 00", 2},
+    // ... or is register relative, with the very mode (8) that the next instruction reads
+    {".OPT_ON\nMOVD 8(FP),0(R0)\nADDD 0(R0),R1", "17 C2 08 00 43 40 00", 2},
     // the last move was a floating one, or the move was an integer one
     {".OPT_ON\nMOVD 8(FP),R1\nMOVF 4(SB),F2\nADDD R2,R3", "57 C0 08 BE 85 D0 04 C3 10", 3},
     {".OPT_ON\nMOVD 8(FP),R0\nADDF F0,F1", "17 C0 08 BE 41 00", 2},
@@ -163,7 +167,7 @@ TEST(Peephole, MergedRoutineKeepsItsBranchAndDataDistances) {
     EXPECT_EQ(a.status, 0) << a.console;
     EXPECT_EQ(a.image, bytes);
     EXPECT_NE(a.console.find("\n     2 Source-Labels.\n"), std::string::npos) << a.console;
-    EXPECT_NE(a.console.find("\n 32 bytes , 10 opcodes , 0 consts.\n"), std::string::npos) << a.console;
+    EXPECT_NE(a.console.find(std::string(1, '\n').append(summary_line(32, 10, 0))), std::string::npos) << a.console;
 }
 
 }  // namespace

@@ -64,9 +64,11 @@ std::vector<std::string> Workspace::files() const {
     return names;
 }
 
-Result Workspace::run(const std::vector<std::string>& args) const {
+Result Workspace::run(const std::vector<std::string>& args) const { return run_program(VELMOT_BINARY, args); }
+
+Result Workspace::run_program(const std::string& program, const std::vector<std::string>& args) const {
     std::string cmd("cd ");
-    cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(VELMOT_BINARY));
+    cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(program));
     for (const auto& a : args) cmd.append(1, ' ').append(shell_quote(a));
     // Standard error goes to a file beside the workspace, not into it.
     const std::string errors = dir_.string() + ".stderr";
@@ -97,6 +99,148 @@ std::string fixture_text(const std::string& name) {
 const std::string kBanner = " NS32K Assembler V1.2 27.5.2016 QX\n";
 const std::string kProgress = "       lines processed.";
 const std::string kSorry = "Sorry, but there was a bug ...\n";
+const std::string kRomError = "Error : ROM File not large enough !\n";
+
+std::string progress(long lines) {
+    std::string s = kProgress;
+    for (long n = 1000; n <= lines; n += 1000) s.append("\r").append(col6(n));
+    return s;
+}
+
+std::string closing_console(const Counts& c) {
+    std::string s = kBanner + progress(c.lines) + c.reading;
+    s.append("\r").append(col6(c.lines)).append("\n");
+    s.append(col6(c.labels)).append(" Destination-Labels\n");
+    s.append(col6(c.folds)).append(" times Branch-folding.\n");
+    s.append(col6(c.refs)).append(" Source-Labels.\n");
+    for (int n : c.passes) s.append(col6(n)).append(" DISPs were optimized\n");
+    return s.append(c.evaluation);
+}
+
+std::string ok_console(const Counts& c) {
+    std::string s = closing_console(c) + c.writer;
+    if (c.listed >= 0) {
+        s.append(" write LIST-File ... ").append(std::to_string(c.listed)).append(" bytes source text\n");
+    }
+    return s + summary_line(c.bytes, c.opcodes, c.consts);
+}
+
+std::string summary_line(long bytes, int opcodes, int consts) {
+    std::string s(1, ' ');
+    s.append(std::to_string(bytes)).append(" bytes , ").append(std::to_string(opcodes)).append(" opcodes , ");
+    return s.append(std::to_string(consts)).append(" consts.\n");
+}
+
+std::string error_console(const std::string& error_line, long lines_before) {
+    return kBanner + progress(lines_before) + "\r" + error_line + "\n" + kSorry;
+}
+
+std::string error_line(int line, const std::string& token, const std::string& text, const std::string& file) {
+    return "Error in line " + std::to_string(line) + " : *" + token + "*" + text + " (" + file + ")";
+}
+
+std::string key(const std::string& token) { return token + std::string(7, ' '); }
+
+std::string pad12(const std::string& name) { return name + std::string(12 - name.size(), ' '); }
+
+namespace {
+
+// The image with its gaps filled.
+std::vector<unsigned char> filled(const std::vector<int>& image, unsigned char fill) {
+    std::vector<unsigned char> out;
+    for (int b : image) out.push_back(b == kGap ? fill : static_cast<unsigned char>(b));
+    return out;
+}
+
+// One line of eight digits per 32-bit word, little-endian, the last word
+// completed with zero bytes, then zero words up to `depth` words.
+std::vector<std::string> word_lines(std::vector<unsigned char> bytes, std::size_t depth) {
+    while (bytes.size() % 4) bytes.push_back(0);
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        words.push_back(hex2(bytes[i + 3]) + hex2(bytes[i + 2]) + hex2(bytes[i + 1]) + hex2(bytes[i]));
+    while (words.size() < depth) words.push_back("00000000");
+    return words;
+}
+
+std::string hex_text(const std::vector<int>& image, std::size_t rom) {
+    std::string out;
+    for (const auto& w : word_lines(filled(image, 0x00), rom / 4)) out += w + "\r\n";
+    return out;
+}
+
+// DEPTH counts every word written: the ROM's, the image's when they are more,
+// and at least one.
+std::string mif_text(const std::vector<int>& image, std::size_t rom, const std::string& source_arg) {
+    const std::vector<std::string> words = word_lines(filled(image, 0x00), std::max<std::size_t>(rom / 4, 1));
+    std::string out = "-- Program Source : " + source_arg + "\r\n\r\nWIDTH=32;\r\nDEPTH=" +
+                      std::to_string(words.size()) +
+                      ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
+    long n = 0;
+    for (const auto& w : words) out += col6(n++) + " : " + w + " ;\r\n";
+    return out + "END;\r\n";
+}
+
+std::string bin_file(const std::vector<int>& image, std::size_t rom) {
+    std::vector<unsigned char> bytes = filled(image, 0xFF);
+    if (bytes.size() < rom) bytes.resize(rom, 0xFF);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// 32-byte data records from address 0, FF-filled to a whole record and to the
+// ROM size; an extended linear address record starts every further 64k block;
+// then the end record.
+std::string ihex_text(const std::vector<int>& image, std::size_t rom) {
+    std::vector<unsigned char> bytes = filled(image, 0xFF);
+    if (bytes.size() % 32) bytes.resize(bytes.size() + 32 - bytes.size() % 32, 0xFF);
+    if (bytes.size() < rom) bytes.resize(rom, 0xFF);
+    std::string out;
+    for (std::size_t a = 0; a < bytes.size(); a += 32) {
+        if (a > 0 && a % 0x10000 == 0) {
+            const unsigned hi = static_cast<unsigned>(a >> 16);
+            out += ":02000004" + hex2(hi >> 8) + hex2(hi) + hex2(0x100 - ((6 + (hi >> 8) + hi) & 0xFF)) + "\r\n";
+        }
+        const unsigned low = static_cast<unsigned>(a & 0xFFFF);
+        unsigned sum = 0x20 + (low >> 8) + (low & 0xFF);
+        std::string line = ":20" + hex2(low >> 8) + hex2(low) + "00";
+        for (std::size_t i = a; i < a + 32; ++i) {
+            line += hex2(bytes[i]);
+            sum += bytes[i];
+        }
+        out += line + hex2(0x100 - (sum & 0xFF)) + "\r\n";
+    }
+    return out + ":00000001FF\r\n";
+}
+
+}  // namespace
+
+std::string image_file(Format format, const std::vector<int>& image, std::size_t rom, const std::string& source_arg) {
+    switch (format) {
+        case Format::Hex: return hex_text(image, rom);
+        case Format::Mif: return mif_text(image, rom, source_arg);
+        case Format::Bin: return bin_file(image, rom);
+        case Format::Ihex: return ihex_text(image, rom);
+    }
+    return {};
+}
+
+std::string image_file(Format format, const std::string& bytes, std::size_t rom, const std::string& source_arg) {
+    std::vector<int> image;
+    for (unsigned char c : bytes) image.push_back(c);
+    return image_file(format, image, rom, source_arg);
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+std::string hex2(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);
+    return buf;
+}
 
 std::string hex_bytes(const std::string& raw) {
     std::string out;

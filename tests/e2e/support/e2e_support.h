@@ -2,6 +2,7 @@
 // a scratch directory and read back its console output and files.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -27,6 +28,8 @@ public:
     std::vector<std::string> files() const;
     // Runs velmot in the workspace with the given arguments.
     Result run(const std::vector<std::string>& args) const;
+    // Runs another program in the workspace; its standard error goes to the console too.
+    Result run_program(const std::string& program, const std::vector<std::string>& args) const;
 
 private:
     std::filesystem::path dir_;
@@ -34,11 +37,80 @@ private:
 
 std::string fixture_text(const std::string& name);
 
-// Console texts every run shares.
+// ---------------------------------------------------------------------------
+// Console texts
+
 extern const std::string kBanner;    // the banner line
 extern const std::string kProgress;  // the progress line before its first count
 extern const std::string kSorry;     // the last line of a failed run
+extern const std::string kRomError;  // the image writers' line for an image larger than the ROM
 
+// What a run prints besides its fixed texts. Every field starts at what a run
+// without it prints, so a case names only what it has.
+struct Counts {
+    long lines = 0;              // source lines read
+    int labels = 0;              // label definitions (" Destination-Labels")
+    int folds = 0;               // labels folded into a BR (" times Branch-folding.")
+    int refs = 0;                // label references (" Source-Labels.")
+    std::vector<int> passes{};   // fields shrunk by each displacement pass (" DISPs were optimized")
+    long bytes = 0;              // image size in the summary
+    int opcodes = 0;             // instruction statements in the summary
+    int consts = 0;              // .EQU constants in the summary
+    std::string reading{};       // warnings of the reading pass (fewer than 1000 lines)
+    std::string evaluation{};    // warnings of the deferred calculations
+    std::string writer{};        // what the image writer prints, such as kRomError
+    long listed = -1;            // source characters the listing writer counts; -1: no listing
+};
+
+// The progress line and the counts rewritten into it while `lines` lines are read.
+std::string progress(long lines);
+// The console of an error-free run up to the image writer: banner, progress,
+// the final line count, the label counts, the displacement passes and the
+// warnings of the deferred calculations.
+std::string closing_console(const Counts& c);
+// The whole console of an error-free run: closing_console, the image writer's
+// and the listing writer's lines and the summary.
+std::string ok_console(const Counts& c);
+// The summary line of a successful run: " 5 bytes , 1 opcodes , 0 consts." and
+// a line end.
+std::string summary_line(long bytes, int opcodes, int consts);
+
+// The console of a run whose reading pass stopped with `error_line` (written
+// over the progress count) after `lines_before` completed lines.
+std::string error_console(const std::string& error_line, long lines_before = 0);
+// "Error in line 3 : *FOO       * Syntax Error (prog.s)": the text starts with its blank.
+std::string error_line(int line, const std::string& token, const std::string& text,
+                       const std::string& file = "prog.s");
+// A mnemonic search key as error lines show it: the token with seven blanks appended.
+std::string key(const std::string& token);
+// A label name blank-filled to twelve characters.
+std::string pad12(const std::string& name);
+
+// ---------------------------------------------------------------------------
+// Reference images
+
+enum class Format { Hex, Mif, Bin, Ihex };
+
+// An alignment gap in an image: 00 in the hex text and MIF files, FF in the
+// binary and Intel HEX files.
+constexpr int kGap = -1;
+
+// The file velmot writes in `format` for an image of these bytes (0..255 or
+// kGap) and a ROM of `rom` bytes; `source_arg` is the source file name as the
+// command line gives it (the MIF header names it).
+std::string image_file(Format format, const std::vector<int>& image, std::size_t rom,
+                       const std::string& source_arg = "prog.s");
+// The same for an image without gaps, one char per byte.
+std::string image_file(Format format, const std::string& bytes, std::size_t rom,
+                       const std::string& source_arg = "prog.s");
+
+// ---------------------------------------------------------------------------
+// Texts and bytes
+
+// The lines, every one ended by CR LF.
+std::string crlf(const std::vector<std::string>& lines);
+// Two upper-case hexadecimal digits of the low byte of v.
+std::string hex2(unsigned v);
 // Bytes as "8F 0A ...", upper-case hexadecimal pairs.
 std::string hex_bytes(const std::string& raw);
 // n right-aligned in six columns.

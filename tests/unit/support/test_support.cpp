@@ -68,10 +68,4 @@ void load_source(const std::string& text) {
     G.FILE_NAME = G.MAIN_NAME;
 }
 
-std::vector<int> record_bytes(int i) {
-    std::vector<int> bytes;
-    for (int k = 0; k < G.INST_LENG[i]; ++k) bytes.push_back(G.MEM_AR[G.INST_MEM[i] + k]);
-    return bytes;
-}
-
 }  // namespace velmot::testing

@@ -45,7 +45,4 @@ int run_until_stop(const std::function<void()>& f, std::string& console);
 // Loads a source text as the current input with the reader's initial state.
 void load_source(const std::string& text);
 
-// The bytes of record i.
-std::vector<int> record_bytes(int i);
-
 }  // namespace velmot::testing
