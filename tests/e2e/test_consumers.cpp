@@ -20,36 +20,11 @@ namespace {
 
 const std::string kConsumers = "consumers/";
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool have_tool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command in the workspace; the result holds its standard output
-// and standard error together.
-Result shell(const Workspace& ws, const std::string& command) {
-    const std::string cmd = "cd " + quote(ws.path("")) + " && (" + command + ") 2>&1";
-    Result r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.console.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 // The exact image bytes of a source: its raw binary image of size 0 (-bin -0),
 // which the fixtures here fill without alignment gaps.
 std::string exact_image(const Workspace& ws, const std::string& source) {
     const Result r = ws.run({source, "-bin", "-0", "exact.bin"});
-    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.status, 0) << r.console << r.errors;
     return ws.read("exact.bin");
 }
 
@@ -102,11 +77,11 @@ TEST(Consumers, HexTextReadByReadmemh) {
 
         // The bench's memory has exactly the expected number of words, so a
         // file with more or fewer lines draws a warning from $readmemh.
-        const Result built = shell(ws, "iverilog -g2005 -P read_words.WORDS=" + std::to_string(words.size()) +
+        const Result built = ws.shell("iverilog -g2005 -P read_words.WORDS=" + std::to_string(words.size()) +
                                            " -o read_words.vvp read_words.v");
-        ASSERT_EQ(built.status, 0) << built.console;
-        const Result sim = shell(ws, "vvp -n read_words.vvp");
-        ASSERT_EQ(sim.status, 0) << sim.console;
+        ASSERT_EQ(built.status, 0) << built.console << built.errors;
+        const Result sim = ws.shell("vvp -n read_words.vvp");
+        ASSERT_EQ(sim.status, 0) << sim.console << sim.errors;
         std::string expected;
         for (uint32_t w : words) expected += hex8(w) + "\n";
         EXPECT_EQ(sim.console, expected) << run.source << " " << words.size() << " words";
@@ -142,9 +117,9 @@ TEST(Consumers, IntelHexConvertedByObjcopy) {
         std::string expected = ws.read("image.bin");
         if (expected.size() % run.round_to) expected.append(run.round_to - expected.size() % run.round_to, '\xFF');
 
-        const Result conv = shell(ws, "objcopy -I ihex -O binary image.hex converted.bin");
-        ASSERT_EQ(conv.status, 0) << conv.console;
-        EXPECT_EQ(conv.console, "") << run.source;
+        const Result conv = ws.shell("objcopy -I ihex -O binary image.hex converted.bin");
+        ASSERT_EQ(conv.status, 0) << conv.console << conv.errors;
+        EXPECT_EQ(conv.console + conv.errors, "") << run.source;
         const std::string converted = ws.read("converted.bin");
         EXPECT_EQ(converted.size(), expected.size()) << run.source;
         EXPECT_TRUE(converted == expected) << run.source << ": objcopy's bytes differ from the binary image";
@@ -164,8 +139,8 @@ TEST(Consumers, IntelHexConvertedByObjcopy) {
 bool srec_lsb_first(const Workspace& ws) {
     ws.write("order.mif",
              "WIDTH=32;\nDEPTH=1;\nADDRESS_RADIX=UNS;\nDATA_RADIX=HEX;\nCONTENT BEGIN\n0 : 11223344;\nEND;\n");
-    const Result r = shell(ws, "srec_cat order.mif -Memory_Initialization_File -o order.bin -binary");
-    EXPECT_EQ(r.status, 0) << r.console;
+    const Result r = ws.shell("srec_cat order.mif -Memory_Initialization_File -o order.bin -binary");
+    EXPECT_EQ(r.status, 0) << r.console << r.errors;
     const std::string bytes = ws.read("order.bin");
     EXPECT_TRUE(bytes == "\x44\x33\x22\x11" || bytes == "\x11\x22\x33\x44") << "srec_cat read " << hex_bytes(bytes);
     return bytes == "\x44\x33\x22\x11";
@@ -207,9 +182,9 @@ TEST(Consumers, MifReadBySrecCat) {
         args.insert(args.end(), run.options.begin(), run.options.end());
         ASSERT_EQ(ws.run(args).status, 0) << run.name;
 
-        const Result conv = shell(ws, "srec_cat image.mif -Memory_Initialization_File -o read.bin -binary");
-        ASSERT_EQ(conv.status, 0) << run.name << ": " << conv.console;
-        EXPECT_EQ(conv.console, "") << run.name;
+        const Result conv = ws.shell("srec_cat image.mif -Memory_Initialization_File -o read.bin -binary");
+        ASSERT_EQ(conv.status, 0) << run.name << ": " << conv.console << conv.errors;
+        EXPECT_EQ(conv.console + conv.errors, "") << run.name;
         const std::string read = ws.read("read.bin");
         std::string expected;
         for (uint32_t w : words)

@@ -20,31 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') q.append("'\\'");
-        q.push_back(c);
-    }
-    q.push_back('\'');
-    return q;
-}
-
 // Runs velmot in the workspace after the shell commands in `before` (limits,
-// a reader on a FIFO); the console is standard output alone.
+// a reader on a FIFO).
 Result run_after(const Workspace& ws, const std::string& before, const std::vector<std::string>& args) {
-    std::string cmd = "cd " + quote(ws.path("")) + " && " + before + " " + quote(VELMOT_BINARY);
-    for (const std::string& a : args) cmd.append(" ").append(quote(a));
-    cmd += " 2>/dev/null";
-    Result r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.console.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    std::string cmd = before + " " + shell_quote(VELMOT_BINARY);
+    for (const std::string& a : args) cmd.append(" ").append(shell_quote(a));
+    return ws.shell(cmd);
 }
 
 // The console of a one-line source up to the end of the closing phase.

@@ -19,46 +19,6 @@
 namespace velmot::e2e {
 namespace {
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool have_tool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-struct Output {
-    int status = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-// Runs a shell command in the workspace and keeps its standard output and
-// standard error apart.
-Output shell(const Workspace& ws, const std::string& command) {
-    const std::string err_file = ws.path("stderr.txt");
-    const std::string cmd = "cd " + quote(ws.path("")) + " && (" + command + ") 2>" + quote(err_file);
-    Output r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = ws.read("stderr.txt");
-    std::filesystem::remove(err_file);
-    return r;
-}
-
-Output run_velmot(const Workspace& ws, const std::vector<std::string>& args) {
-    std::string cmd = quote(VELMOT_BINARY);
-    for (const auto& a : args) cmd.append(1, ' ').append(quote(a));
-    return shell(ws, cmd);
-}
-
 const std::string kUsage =
     "Use : velmot filename <out filename> <-list> <-code> <-mif> <-bin> <-ihex> <-n>\n"
     "Default : output format 32 bit hex, filename \"boot_rom.txt\" and size -1 .\n"
@@ -77,19 +37,19 @@ const std::string kUsage =
 
 TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
     Workspace ws;
-    const Output help = run_velmot(ws, {"--help"});
+    const Result help = ws.run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.errors, "");
     // The usage text without the banner, then one line for the two options.
-    ASSERT_GT(help.out.size(), kUsage.size());
-    EXPECT_EQ(help.out.substr(0, kUsage.size()), kUsage);
-    const std::string last = help.out.substr(kUsage.size());
+    ASSERT_GT(help.console.size(), kUsage.size());
+    EXPECT_EQ(help.console.substr(0, kUsage.size()), kUsage);
+    const std::string last = help.console.substr(kUsage.size());
     EXPECT_TRUE(std::regex_match(last, std::regex("[^\n]*--help[^\n]*--version[^\n]*\n"))) << last;
 
-    const Output version = run_velmot(ws, {"--version"});
+    const Result version = ws.run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, std::string("velmot ") + VELMOT_VERSION + "\n");
+    EXPECT_EQ(version.errors, "");
+    EXPECT_EQ(version.console, std::string("velmot ") + VELMOT_VERSION + "\n");
     EXPECT_TRUE(std::regex_match(std::string(VELMOT_VERSION), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
     EXPECT_EQ(ws.files(), std::vector<std::string>{});
 }
@@ -101,20 +61,20 @@ TEST(InfoOptions, AnythingElseIsARunWithASourceFileName) {
         {"--help", "-bin"}, {"--version", "out.txt"}, {"--HELP"}, {"-help"}, {"-h"}, {"-version"}, {"--help "}};
     for (const auto& args : cases) {
         Workspace ws;
-        const Output r = run_velmot(ws, args);
-        EXPECT_EQ(r.out, kBanner + "%-I- Anything wrong with input-file !: " + args[0] + "\n" + kSorry) << args[0];
+        const Result r = ws.run(args);
+        EXPECT_EQ(r.console, kBanner + "%-I- Anything wrong with input-file !: " + args[0] + "\n" + kSorry) << args[0];
         EXPECT_EQ(r.status, 1) << args[0];
     }
     Workspace ws;
     ws.write("prog.s", "        .BYTE 1\r\n");
     for (const auto& option : {"--help", "--version"}) {
-        const Output r = run_velmot(ws, {"prog.s", "-bin", option});
+        const Result r = ws.run({"prog.s", "-bin", option});
         EXPECT_EQ(r.status, 0) << option;
-        EXPECT_NE(r.out.find("\n 1 bytes , 0 opcodes , 0 consts.\n"), std::string::npos) << option << r.out;
+        EXPECT_NE(r.console.find("\n 1 bytes , 0 opcodes , 0 consts.\n"), std::string::npos) << option << r.console;
         EXPECT_EQ(ws.read("code.bin"), "\x01" + std::string(1023, '\xFF')) << option;
     }
-    const Output none = run_velmot(ws, {});
-    EXPECT_EQ(none.out, kBanner + kUsage);
+    const Result none = ws.run({});
+    EXPECT_EQ(none.console, kBanner + kUsage);
     EXPECT_EQ(none.status, 1);
 }
 
@@ -134,44 +94,44 @@ const char* const kNamed[] = {"-list",        "-code",        "-mif",     "-bin"
 TEST(Manual, RendersWithoutWarningsAndHasEverySection) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
     Workspace ws;
-    const Output r = shell(ws, "LC_ALL=C MANWIDTH=80 man --warnings -l " + quote(VELMOT_MANUAL) + " | cat");
+    const Result r = ws.shell("LC_ALL=C MANWIDTH=80 man --warnings -l " + shell_quote(VELMOT_MANUAL) + " | cat");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.errors, "");
     for (const char* section : kSections)
-        EXPECT_TRUE(std::regex_search(r.out, std::regex(std::string("(^|\n)") + section + "\n"))) << section;
-    for (const char* name : kNamed) EXPECT_NE(r.out.find(name), std::string::npos) << name;
+        EXPECT_TRUE(std::regex_search(r.console, std::regex(std::string("(^|\n)") + section + "\n"))) << section;
+    for (const char* name : kNamed) EXPECT_NE(r.console.find(name), std::string::npos) << name;
     // Rendered for 80 columns.
     std::size_t start = 0;
-    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
-        EXPECT_LE(end - start, 80u) << r.out.substr(start, end - start);
+    for (std::size_t end; (end = r.console.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << r.console.substr(start, end - start);
 }
 
 TEST(Manual, GroffFindsNothingToWarnAbout) {
     if (!have_tool("groff")) GTEST_SKIP() << "groff not found (Debian package groff-base)";
     Workspace ws;
-    const Output r = shell(ws, "groff -man -ww -z " + quote(VELMOT_MANUAL));
+    const Result r = ws.shell("groff -man -ww -z " + shell_quote(VELMOT_MANUAL));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(r.console, "");
 }
 
 // The example of the manual page assembles as it says.
 TEST(Manual, ExampleAssembles) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
     Workspace ws;
-    const Output page = shell(ws, "LC_ALL=C MANWIDTH=80 man -l " + quote(VELMOT_MANUAL) + " | cat");
-    const std::size_t from = page.out.find("\nEXAMPLE\n");
+    const Result page = ws.shell("LC_ALL=C MANWIDTH=80 man -l " + shell_quote(VELMOT_MANUAL) + " | cat");
+    const std::size_t from = page.console.find("\nEXAMPLE\n");
     ASSERT_NE(from, std::string::npos);
     std::string source;
-    std::size_t start = page.out.find("A source file boot.s:", from);
+    std::size_t start = page.console.find("A source file boot.s:", from);
     ASSERT_NE(start, std::string::npos);
-    start = page.out.find("\n\n", start) + 2;
+    start = page.console.find("\n\n", start) + 2;
     // The lines up to the next empty one, without the indent of the example.
-    for (std::size_t end; (end = page.out.find('\n', start)) != std::string::npos && end > start; start = end + 1)
-        source += std::regex_replace(page.out.substr(start, end - start), std::regex("^ {14}"), "") + "\n";
+    for (std::size_t end; (end = page.console.find('\n', start)) != std::string::npos && end > start; start = end + 1)
+        source += std::regex_replace(page.console.substr(start, end - start), std::regex("^ {14}"), "") + "\n";
     ws.write("boot.s", source);
-    const Output r = run_velmot(ws, {"boot.s", "boot.mif", "-mif", "-2", "-list", "-code"});
-    EXPECT_EQ(r.status, 0) << r.out;
+    const Result r = ws.run({"boot.s", "boot.mif", "-mif", "-2", "-list", "-code"});
+    EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_EQ(ws.files(), (std::vector<std::string>{"boot.mif", "boot.s", "boot.s.LST"})) << source;
     EXPECT_NE(ws.read("boot.mif").find("\r\nDEPTH=512;\r\n"), std::string::npos);
 }
@@ -181,9 +141,9 @@ TEST(Manual, ExampleAssembles) {
 
 TEST(Install, PutsTheProgramAndItsManualInPlace) {
     Workspace ws;
-    const Output r = shell(ws, quote(VELMOT_CMAKE) + " --install " + quote(VELMOT_BUILD_DIR) + " --prefix " +
-                                   quote(ws.path("prefix")));
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const Result r = ws.shell(shell_quote(VELMOT_CMAKE) + " --install " + shell_quote(VELMOT_BUILD_DIR) + " --prefix " +
+                                   shell_quote(ws.path("prefix")));
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
     namespace fs = std::filesystem;
     const fs::path program = ws.path("prefix/bin/velmot");
     ASSERT_TRUE(fs::exists(program));
@@ -192,8 +152,8 @@ TEST(Install, PutsTheProgramAndItsManualInPlace) {
     std::ostringstream text;
     text << manual.rdbuf();
     EXPECT_EQ(ws.read("prefix/share/man/man1/velmot.1"), text.str());
-    const Output version = shell(ws, quote(program.string()) + " --version");
-    EXPECT_EQ(version.out, std::string("velmot ") + VELMOT_VERSION + "\n");
+    const Result version = ws.shell(shell_quote(program.string()) + " --version");
+    EXPECT_EQ(version.console, std::string("velmot ") + VELMOT_VERSION + "\n");
 }
 
 }  // namespace

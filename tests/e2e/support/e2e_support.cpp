@@ -7,12 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace velmot::e2e {
 
-namespace {
 std::string shell_quote(const std::string& s) {
     std::string q(1, '\'');
     for (char c : s) {
@@ -26,7 +26,6 @@ std::string shell_quote(const std::string& s) {
     q.push_back('\'');
     return q;
 }
-}  // namespace
 
 Workspace::Workspace() {
     static std::atomic<int> counter{0};
@@ -67,12 +66,16 @@ std::vector<std::string> Workspace::files() const {
 Result Workspace::run(const std::vector<std::string>& args) const { return run_program(VELMOT_BINARY, args); }
 
 Result Workspace::run_program(const std::string& program, const std::vector<std::string>& args) const {
-    std::string cmd("cd ");
-    cmd.append(shell_quote(dir_.string())).append(" && ").append(shell_quote(program));
+    std::string cmd = shell_quote(program);
     for (const auto& a : args) cmd.append(1, ' ').append(shell_quote(a));
+    return shell(cmd);
+}
+
+Result Workspace::shell(const std::string& command) const {
     // Standard error goes to a file beside the workspace, not into it.
     const std::string errors = dir_.string() + ".stderr";
-    cmd.append(" 2>").append(shell_quote(errors));
+    std::string cmd("cd ");
+    cmd.append(shell_quote(dir_.string())).append(" && (").append(command).append(") 2>").append(shell_quote(errors));
     Result r;
     std::FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -87,6 +90,10 @@ Result Workspace::run_program(const std::string& program, const std::vector<std:
     r.errors = s.str();
     std::filesystem::remove(errors);
     return r;
+}
+
+bool have_tool(const std::string& tool) {
+    return std::system(("command -v " + shell_quote(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string fixture_text(const std::string& name) {

@@ -30,12 +30,19 @@ public:
     Result run(const std::vector<std::string>& args) const;
     // Runs another program in the workspace; its standard error goes to the console too.
     Result run_program(const std::string& program, const std::vector<std::string>& args) const;
+    // Runs a shell command in the workspace.
+    Result shell(const std::string& command) const;
 
 private:
     std::filesystem::path dir_;
 };
 
 std::string fixture_text(const std::string& name);
+
+// A word quoted for the shell.
+std::string shell_quote(const std::string& s);
+// Whether a command of that name is on the PATH.
+bool have_tool(const std::string& tool);
 
 // ---------------------------------------------------------------------------
 // Console texts
