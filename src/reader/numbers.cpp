@@ -16,12 +16,8 @@ namespace {
 void substitute_constant() {
     const char first = G.ST.at(0);
     if (first < 'A' || first > 'Z') return;
-    for (int32_t i = 1; i <= G.KONSTS; ++i) {
-        if (G.ST == G.KONST_AR[i]) {
-            G.ST.assign(G.KONST_WERT[i].view());
-            return;
-        }
-    }
+    const auto found = G.KONST_INDEX.find(G.ST.str());
+    if (found != G.KONST_INDEX.end()) G.ST.assign(G.KONST_WERT[found->second].view());
 }
 
 inline int digit_value(char c) {

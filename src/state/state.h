@@ -25,6 +25,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "state/source_file.h"
@@ -37,7 +38,7 @@ constexpr int MAX_INST = 30000;    // statement records
 constexpr int MAX_SLAB = 10000;    // label references
 constexpr int LAB_MAX = 4095;      // last label table entry
 constexpr int LAB_LENG = 12;       // significant characters of a label
-constexpr int KON_MAX = 40;        // constants
+constexpr int KON_MAX = LAB_MAX;   // constants: as many as labels
 constexpr int KON_LENG = 40;       // characters of a constant value
 constexpr int MAX_EXT = 100;       // last index of the external routines
 constexpr int MAX_ALI = 100;       // alignment records
@@ -280,7 +281,8 @@ struct RunState {
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined
     Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
-    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};  // constant value texts
+    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};
+    std::unordered_map<std::string, int32_t> KONST_INDEX;  // constant name -> its first entry in KONST_AR  // constant value texts
     LongText OLD_ST;  // scratch: the name of the constant being defined
 
     // Data directives and deferred calculations.

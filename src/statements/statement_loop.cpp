@@ -40,10 +40,11 @@ void constant_definition() {
     if (G.ST.size() > KON_LENG) SHOW_ERROR(E_CONST_TOO_LONG);
     G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
     const std::string_view name = G.OLD_ST.view();
-    int32_t i = 1;
-    while (!(G.KONST_AR[i] == name) && i != G.KONSTS) ++i;
+    // A name defined before is found; the first definition stays in force.
+    const bool declared = G.KONST_INDEX.count(std::string(name)) > 0;
+    G.KONST_INDEX.emplace(G.KONST_AR[G.KONSTS].str(), G.KONSTS);
     G.ST = G.OLD_ST;
-    if (i < G.KONSTS) SHOW_ERROR(E_CONST_DECLARED);
+    if (declared) SHOW_ERROR(E_CONST_DECLARED);
     const char first = name.empty() ? '\0' : name[0];
     if (first < 'A' || first > 'Z') SHOW_ERROR(SYNTAX);
 }

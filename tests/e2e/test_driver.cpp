@@ -356,7 +356,8 @@ TEST(DriverCapacities, FullTablesStopTheRun) {
         const char* capacity;
     };
     const Case cases[] = {
-        {"constants", "K%d .EQU %d", 40, "40"},
+        // as many constants as labels: room for real hardware headers
+        {"constants", "K%d .EQU %d", 4095, "outside table KONST_AR (1..4095, capacity 4095)"},
         {"alignments", ".ALIGN 2 ; %d %d\r\nNOP", 99, nullptr},
         {"external routines", ".EXTERNAL R%d ; %d", 101, nullptr},
     };
