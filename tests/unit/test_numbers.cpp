@@ -105,7 +105,7 @@ void define_constant(std::string_view name, std::string_view value) {
     ++G.KONSTS;
     G.KONST_AR[G.KONSTS].assign(name);
     G.KONST_WERT[G.KONSTS].assign(value);
-    G.KONST_INDEX.emplace(std::string(name), G.KONSTS);
+    G.KONST_INDEX.emplace(G.KONST_AR[G.KONSTS].str(), G.KONSTS);
 }
 
 void define_constants() {
