@@ -26,6 +26,8 @@ const char* ERROR_TEXT(int32_t i) {
         case E_BLOCK_COUNT: return " Illegal number ob bytes in MOVM/CMPM";
         case E_OPTION: return " Illegal option";
         case E_GENERATION_CODE: return " Illegal Opcode Generation-Code";
+        case E_DIV_ZERO: return " Division by zero";
+        case E_UNKNOWN_NAME: return " Unknown name in expression";
         default: return "";
     }
 }

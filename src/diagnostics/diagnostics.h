@@ -28,6 +28,8 @@ enum ErrorNumber : int32_t {
     E_BLOCK_COUNT = 21,      // " Illegal number ob bytes in MOVM/CMPM"
     E_OPTION = 24,           // " Illegal option"
     E_GENERATION_CODE = 25,  // " Illegal Opcode Generation-Code"
+    E_DIV_ZERO = 26,         // " Division by zero" (in a constant expression)
+    E_UNKNOWN_NAME = 27,     // " Unknown name in expression"
 };
 
 // Text of error number i, empty for a number that has none.

@@ -56,6 +56,8 @@ void ENCODE_BR() {
     GETST();
     WR_LAB(G.ST.view(), G.TOKEN_PLACE);
     if (G.S_LABELS == refs_before || G.LABELS <= 0) return;
+    // A target with an offset (BR TAB+4) is no label to fold into.
+    if (G.SOURCE_ADDEND[G.S_LABELS] != 0) return;
     // Branch folding: earlier references to a label standing on this BR now
     // name the BR's own target.
     const int32_t own = G.S_LABELS;
@@ -63,7 +65,7 @@ void ENCODE_BR() {
     while (G.LABEL_ADR[i] == G.INSTRUC) {
         for (int32_t r = own - 1; r >= G.BR_LIMIT; --r) {
             if (G.SOURCE_LAB[r] == G.HOCH[i] && G.SOURCE_LABM[r] == G.MITTE[i] &&
-                G.SOURCE_LABL[r] == G.UNTEN[i]) {
+                G.SOURCE_LABL[r] == G.UNTEN[i] && G.SOURCE_ADDEND[r] == 0) {
                 G.SOURCE_LAB[r] = G.SOURCE_LAB[own];
                 G.SOURCE_LABM[r] = G.SOURCE_LABM[own];
                 G.SOURCE_LABL[r] = G.SOURCE_LABL[own];

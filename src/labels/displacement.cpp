@@ -75,7 +75,7 @@ void OPTIMIZE_DISPLACEMENTS() {
         grown = 0;
         for (int32_t i = 1; i <= G.S_LABELS; ++i) {
             const int32_t v = G.SOURCE_INS[i];
-            const int32_t d = G.INST_ADR[G.LABEL_ADR[G.SOURCE_ZIEL[i]]] - G.INST_ADR[v];
+            const int32_t d = G.INST_ADR[G.LABEL_ADR[G.SOURCE_ZIEL[i]]] - G.INST_ADR[v] + G.SOURCE_ADDEND[i];
             const int32_t p = G.INST_MEM[v] + G.SOURCE_OFF[i];
             const int32_t size = G.SOURCE_SIZ[i];
             int32_t n = G.LONG_FLAG[i] ? 4 : DISP_SIZE(d);

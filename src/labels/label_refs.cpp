@@ -6,11 +6,26 @@
 #include "diagnostics/diagnostics.h"
 #include "labels/label_table.h"
 #include "image/code_image.h"
+#include "reader/expressions.h"
 #include "state/state.h"
 
 namespace velmot {
 
-void WR_LAB(std::string_view stl, const SourcePlace& place) {
+std::string LABEL_NAME(std::string_view text, int32_t& offset) {
+    offset = 0;
+    std::string_view body = text;
+    const bool long_form = body.size() > 2 && body[body.size() - 2] == ':';
+    if (long_form) body.remove_suffix(2);
+    std::string name;
+    if (!IS_EXPRESSION(body) || !SPLIT_LABEL_OFFSET(body, name, offset)) return std::string(text);
+    if (long_form) name += text.substr(text.size() - 2);
+    return name;
+}
+
+void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
+    int32_t own_offset = 0;
+    const std::string label = text.empty() || text[0] == '$' ? std::string(text) : LABEL_NAME(text, own_offset);
+    const std::string_view stl = label;
     const int len = static_cast<int>(stl.size());
     if (len == 0) {
         SHOW_ERROR(SYNTAX);  // no target at all
@@ -51,6 +66,7 @@ void WR_LAB(std::string_view stl, const SourcePlace& place) {
     G.SOURCE_SIZ[r] = 4;
     G.SOURCE_INS[r] = G.INSTRUC;
     G.SOURCE_PLACE[r] = place;
+    G.SOURCE_ADDEND[r] = static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(own_offset));
     G.MEM_POI += 4;
 }
 

@@ -1,6 +1,7 @@
 #include "operands/address_parser.h"
 
 #include "diagnostics/diagnostics.h"
+#include "labels/label_refs.h"
 #include "operands/emission.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
@@ -9,6 +10,12 @@
 namespace velmot {
 
 namespace {
+
+// The label of a label operand, and the constant offset it may carry.
+void set_label(Operand& d) {
+    const std::string name = LABEL_NAME(G.ST.view(), d.LAB_OFFSET);
+    d.LAB.assign(std::string_view(name).substr(0, LAB_LENG));
+}
 
 inline bool is_reg_digit(char c) { return c >= '0' && c <= '7'; }
 
@@ -48,7 +55,7 @@ void parse_operand(Operand& d, bool source) {
                 GETST();
             } else {
                 label = true;
-                d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
+                set_label(d);
                 GETST();
                 if (!(G.ST == "PC")) SHOW_ERROR(SYNTAX);
             }
@@ -109,7 +116,7 @@ void parse_operand(Operand& d, bool source) {
                 else
                     SHOW_ERROR(SYNTAX);
             } else if (!source) {
-                d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
+                set_label(d);
                 d.MODUS = PC_MEMORY;
                 if (G.CMPI) {
                     GET_ZAHL();
@@ -128,7 +135,7 @@ void parse_operand(Operand& d, bool source) {
                     if (G.CPU_FPU != 'R') d.HIGH = G.ZAHL_HIGH;
                     d.MODUS = IMMEDIATE;
                 } else {
-                    d.LAB.assign(G.ST.view().substr(0, LAB_LENG));
+                    set_label(d);
                     d.MODUS = PC_MEMORY;
                 }
             }

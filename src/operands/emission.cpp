@@ -41,7 +41,7 @@ void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
             if (op.PC_NUM)
                 WR_DISP(op.DISP1);
             else
-                WR_LAB(op.LAB.view(), op.PLACE);
+                WR_LAB(op.LAB.view(), op.PLACE, op.LAB_OFFSET);
             break;
         case EXTERNAL:
             WR_DISP(op.DISP1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "diagnostics/diagnostics.h"
+#include "reader/expressions.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -76,12 +77,47 @@ void DOUBLE_INT(double d, int32_t& ms, int32_t& ls) {
     ls = static_cast<int32_t>(static_cast<uint32_t>(bits));
 }
 
+namespace {
+
+// A token that is no number form may be a constant expression (COUNT*4+2):
+// its value, or a clear error; a label with an offset (TAB+4) and anything
+// else that is no expression stay no number, for the caller to judge.
+void expression(const LongText& token) {
+    G.ST = token;
+    const ExprResult r = EVAL_EXPRESSION(token.view(), 32);
+    switch (r.status) {
+        case ExprStatus::OK:
+            G.KONSTANTE = true;
+            G.ZAHL = static_cast<int32_t>(r.value);
+            break;
+        case ExprStatus::DIV_ZERO:
+            SHOW_ERROR(E_DIV_ZERO);
+            G.KONSTANTE = true;
+            G.ZAHL = 0;
+            break;
+        case ExprStatus::UNKNOWN_NAME: {
+            std::string label;
+            int32_t offset = 0;
+            if (SPLIT_LABEL_OFFSET(token.view(), label, offset)) break;
+            SHOW_ERROR(E_UNKNOWN_NAME);
+            G.KONSTANTE = true;
+            G.ZAHL = 0;
+            break;
+        }
+        case ExprStatus::SYNTAX:
+            break;
+    }
+}
+
+}  // namespace
+
 void GET_ZAHL() {
     G.KONSTANTE = true;
     if (G.ST.empty()) {
         G.KONSTANTE = false;
         return;
     }
+    const LongText token = G.ST;
     substitute_constant();
     bool negative = false;
     if (G.ST.at(0) == '+' || G.ST.at(0) == '-') {
@@ -119,7 +155,10 @@ void GET_ZAHL() {
                 G.KONSTANTE = false;
         }
     }
-    if (G.KONSTANTE) G.ZAHL = static_cast<int32_t>(negative ? 0u - v : v);
+    if (G.KONSTANTE)
+        G.ZAHL = static_cast<int32_t>(negative ? 0u - v : v);
+    else if (IS_EXPRESSION(token.view()))
+        expression(token);
 }
 
 void GET_FLOAT() {

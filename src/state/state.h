@@ -190,6 +190,7 @@ struct Operand {
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
     ShortText LAB;         // the label of a label operand (mode 27)
     SourcePlace PLACE;     // where the operand is written
+    int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
 };
 
@@ -343,7 +344,8 @@ struct RunState {
     Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};  // label references: written with :D, keeps four bytes
     Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again
     Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};
-    Table<SourcePlace, 1, MAX_SLAB> SOURCE_PLACE{"SOURCE_PLACE"};  // label references: where the label is written  // label references: the label table entry found
+    Table<SourcePlace, 1, MAX_SLAB> SOURCE_PLACE{"SOURCE_PLACE"};  // label references: where the label is written
+    Table<int32_t, 1, MAX_SLAB> SOURCE_ADDEND{"SOURCE_ADDEND"};  // label references: constant offset (TAB+4)  // label references: the label table entry found
     int32_t S_LABELS = 0;  // label references recorded
 };
 

@@ -64,9 +64,10 @@ const ZahlCase kZahlCases[] = {
     {"-X'10", true, -16, "X'10"},
     {"-B'11", true, -3, nullptr},
     {"-'A'", true, -65, nullptr},
-    {"--5", false, 0, nullptr},
-    {"+-5", false, 0, nullptr},
-    {"5-", false, 0, nullptr},
+    // a second sign makes the token a constant expression of unary operators
+    {"--5", true, 5, "--5"},
+    {"+-5", true, -5, "+-5"},
+    {"5-", false, 0, "5-"},  // an expression without its last term is no number
     {"", false, 0, nullptr},  // an empty token is no number
 };
 

@@ -1,0 +1,229 @@
+#include "reader/expressions.h"
+
+#include "state/state.h"
+
+namespace velmot {
+
+namespace {
+
+constexpr int MAX_DEPTH = 16;  // constants defined by constants, at most this deep
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == '$'; }
+inline bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+inline bool is_operator(char c) {
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '<' || c == '>' || c == '&' ||
+           c == '^' || c == '|' || c == '~';
+}
+
+// A recursive-descent evaluator over one text; the first fault stops it.
+class Evaluator {
+public:
+    Evaluator(std::string_view text, int bits, int depth) : text_(text), bits_(bits), depth_(depth) {}
+
+    ExprResult run() {
+        int64_t v = parse_or();
+        if (result_.status == ExprStatus::OK && pos_ != text_.size()) fail(ExprStatus::SYNTAX);
+        if (result_.status == ExprStatus::OK) result_.value = v;
+        return result_;
+    }
+
+private:
+    // The value as the width holds it: 32-bit results wrap to 32 bits.
+    int64_t norm(uint64_t v) const {
+        return bits_ == 32 ? static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(v)))
+                           : static_cast<int64_t>(v);
+    }
+
+    void fail(ExprStatus s, std::string name = std::string()) {
+        if (result_.status != ExprStatus::OK) return;
+        result_.status = s;
+        result_.name = std::move(name);
+    }
+
+    bool ok() const { return result_.status == ExprStatus::OK; }
+    char peek(std::size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
+
+    int64_t parse_or() {
+        int64_t v = parse_xor();
+        while (ok() && peek() == '|') {
+            ++pos_;
+            v = norm(static_cast<uint64_t>(v) | static_cast<uint64_t>(parse_xor()));
+        }
+        return v;
+    }
+
+    int64_t parse_xor() {
+        int64_t v = parse_and();
+        while (ok() && peek() == '^') {
+            ++pos_;
+            v = norm(static_cast<uint64_t>(v) ^ static_cast<uint64_t>(parse_and()));
+        }
+        return v;
+    }
+
+    int64_t parse_and() {
+        int64_t v = parse_shift();
+        while (ok() && peek() == '&') {
+            ++pos_;
+            v = norm(static_cast<uint64_t>(v) & static_cast<uint64_t>(parse_shift()));
+        }
+        return v;
+    }
+
+    int64_t parse_shift() {
+        int64_t v = parse_sum();
+        while (ok() && ((peek() == '<' && peek(1) == '<') || (peek() == '>' && peek(1) == '>'))) {
+            const bool left = peek() == '<';
+            pos_ += 2;
+            const int64_t n = parse_sum();
+            if (n < 0 || n >= bits_)
+                v = left || v >= 0 ? 0 : -1;  // every bit shifted out
+            else if (left)
+                v = norm(static_cast<uint64_t>(v) << n);
+            else
+                v = v >> n;  // arithmetic: the sign fills in
+        }
+        return v;
+    }
+
+    int64_t parse_sum() {
+        int64_t v = parse_product();
+        while (ok() && (peek() == '+' || peek() == '-')) {
+            const bool plus = peek() == '+';
+            ++pos_;
+            const uint64_t r = static_cast<uint64_t>(parse_product());
+            v = norm(plus ? static_cast<uint64_t>(v) + r : static_cast<uint64_t>(v) - r);
+        }
+        return v;
+    }
+
+    int64_t parse_product() {
+        int64_t v = parse_unary();
+        while (ok() && (peek() == '*' || peek() == '/' || peek() == '%')) {
+            const char op = peek();
+            ++pos_;
+            const int64_t r = parse_unary();
+            if (!ok()) break;
+            if (op == '*') {
+                v = norm(static_cast<uint64_t>(v) * static_cast<uint64_t>(r));
+            } else if (r == 0) {
+                fail(ExprStatus::DIV_ZERO);
+            } else if (r == -1) {
+                // The one quotient that overflows wraps around, like the rest.
+                v = op == '/' ? norm(0 - static_cast<uint64_t>(v)) : 0;
+            } else {
+                v = op == '/' ? v / r : v % r;
+            }
+        }
+        return v;
+    }
+
+    int64_t parse_unary() {
+        const char c = peek();
+        if (c == '-' || c == '~' || c == '+') {
+            ++pos_;
+            const uint64_t v = static_cast<uint64_t>(parse_unary());
+            return c == '-' ? norm(0 - v) : c == '~' ? norm(~v) : norm(v);
+        }
+        return parse_term();
+    }
+
+    int64_t parse_term() {
+        const char c = peek();
+        if ((c == 'X' || c == 'B') && peek(1) == '\'') {
+            const uint64_t base = c == 'X' ? 16 : 2;
+            pos_ += 2;
+            uint64_t v = 0;
+            int digits = 0;
+            for (;; ++pos_, ++digits) {
+                const char d = peek();
+                const uint64_t value = is_digit(d) ? static_cast<uint64_t>(d - '0')
+                                       : (d >= 'A' && d <= 'F') ? static_cast<uint64_t>(d - 'A' + 10)
+                                                                : 99;
+                if (value >= base) break;
+                v = v * base + value;
+            }
+            if (digits == 0 || is_name_char(peek())) fail(ExprStatus::SYNTAX);
+            return norm(v);
+        }
+        if (is_digit(c)) {
+            uint64_t v = 0;
+            while (is_digit(peek())) v = v * 10 + static_cast<uint64_t>(text_[pos_++] - '0');
+            if (is_name_char(peek())) fail(ExprStatus::SYNTAX);
+            return norm(v);
+        }
+        if (c == '\'') {
+            // One to four characters in quotes, the first most significant.
+            const std::size_t close = text_.find('\'', pos_ + 1);
+            if (close == std::string_view::npos || close == pos_ + 1 || close - pos_ > 5) {
+                fail(ExprStatus::SYNTAX);
+                return 0;
+            }
+            uint64_t v = 0;
+            for (std::size_t i = pos_ + 1; i < close; ++i) v = v * 256 + static_cast<unsigned char>(text_[i]);
+            pos_ = close + 1;
+            return norm(v);
+        }
+        if (is_name_start(c)) {
+            const std::size_t start = pos_;
+            while (is_name_char(peek())) ++pos_;
+            return constant(std::string(text_.substr(start, pos_ - start)));
+        }
+        fail(ExprStatus::SYNTAX);
+        return 0;
+    }
+
+    int64_t constant(const std::string& name) {
+        const auto found = G.KONST_INDEX.find(name);
+        if (found == G.KONST_INDEX.end()) {
+            fail(ExprStatus::UNKNOWN_NAME, name);
+            return 0;
+        }
+        if (depth_ >= MAX_DEPTH) {
+            fail(ExprStatus::SYNTAX);  // a constant defined by itself
+            return 0;
+        }
+        const ExprResult r = Evaluator(G.KONST_WERT[found->second].view(), bits_, depth_ + 1).run();
+        if (r.status != ExprStatus::OK) fail(r.status, r.name);
+        return r.value;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int bits_;
+    int depth_;
+    ExprResult result_;
+};
+
+}  // namespace
+
+bool IS_EXPRESSION(std::string_view text) {
+    if (!text.empty() && text[0] == '$') return false;  // $, $+n, $-n: relative to the instruction
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    for (; i < text.size(); ++i)
+        if (is_operator(text[i])) return true;
+    return false;
+}
+
+ExprResult EVAL_EXPRESSION(std::string_view text, int bits) { return Evaluator(text, bits, 0).run(); }
+
+bool SPLIT_LABEL_OFFSET(std::string_view text, std::string& name, int32_t& offset) {
+    if (text.empty() || !is_name_start(text[0]) || text[0] == '$') return false;
+    std::size_t i = 1;
+    while (i < text.size() && is_name_char(text[i])) ++i;
+    if (i == text.size() || (text[i] != '+' && text[i] != '-')) return false;
+    const std::string_view rest = text.substr(i);
+    // Operators that bind less than + would apply to the label's address too.
+    if (rest.find_first_of("<>&^|") != std::string_view::npos) return false;
+    const std::string head(text.substr(0, i));
+    if (G.KONST_INDEX.count(head) > 0) return false;  // a constant: an expression, not a label
+    const ExprResult r = EVAL_EXPRESSION(rest, 32);
+    if (r.status != ExprStatus::OK) return false;
+    name = head;
+    offset = static_cast<int32_t>(r.value);
+    return true;
+}
+
+}  // namespace velmot
