@@ -1,7 +1,7 @@
 // End-to-end tests of the symbol file (-sym): SOURCE.SYM holds one line per
 // label (its address after the displacement passes) and per .EQU constant
 // with an integer value, "VVVVVVVV K NAME" and CR LF, sorted by value, then
-// name; it is written only by a successful run and joins the check that no
+// name, labels and constants mixed; it is written only by a successful run and joins the check that no
 // output names an input or another output.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@ const std::string kSource = lines({
     "BASE   .EQU X'1F00",
     "CHAR   .EQU 'A'",
     "MINUS  .EQU -2",
+    "THREE  .EQU 3          ; sorts behind the label FWD of the same value",
     "ALIAS  .EQU COUNT      ; a constant naming a constant",
     "REG    .EQU R1         ; no number: not listed",
     "PI     .EQU 3.14       ; no integer: not listed",
@@ -50,6 +51,7 @@ const std::string kSymbols = lines({
     "00000003 C ALIAS",
     "00000003 C COUNT",
     "00000003 L FWD",
+    "00000003 C THREE",
     "00000008 L ALPHA",
     "00000008 L ZETA",
     "0000000C L ABCDEFGHIJKL",
