@@ -30,7 +30,8 @@ struct IncludeSearch {
 IncludeSearch OPEN_INCLUDE(SourceFile& file, const std::vector<std::string>& spellings);
 
 // Writes on standard error the line naming every place tried:
-// "velmot: include file 'NAME' not found; tried: A, B, C".
+// "velmot: include file 'NAME' not found; tried: A, B, C", when more than the
+// name as written was tried (the error line for editors names that one).
 void REPORT_INCLUDE_NOT_FOUND(const std::string& name, const IncludeSearch& search);
 
 }  // namespace velmot

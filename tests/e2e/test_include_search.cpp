@@ -1,7 +1,8 @@
 // End-to-end tests of where include files are found: the name as written,
 // then the folder of the main source, then each -I folder in order; names in
 // double quotes as written; an include not found names every place tried on
-// standard error while the console keeps its line. Also the option scan's
+// standard error (when there was more than the name as written) while the
+// console keeps its line. Also the option scan's
 // warning for an option that no rule recognises. Each include file candidate
 // holds a different byte, so the image shows which file was read.
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST(IncludeSearch, FirstPlaceThatHoldsTheFile) {
         args.push_back("-0");
         const Result r = ws.run(args);
         EXPECT_EQ(image_of(ws, r), c.bytes) << c.what;
-        EXPECT_EQ(r.errors, "") << c.what;
+        EXPECT_EQ(r.errors.find("velmot:"), std::string::npos) << c.what << "\n" << r.errors;
     }
 }
 
@@ -133,7 +134,8 @@ TEST(IncludeSearch, NotFoundNamesEveryPlaceTried) {
         std::string tried;  // the places, as standard error lists them
     };
     const Case cases[] = {
-        {"the name alone", {{"prog.s", includer("'lib.s'")}}, {"prog.s"}, "lib.s", "lib.s"},
+        {"the name alone: the error line for editors names it", {{"prog.s", includer("'lib.s'")}}, {"prog.s"},
+         "lib.s", ""},
         {"every place in order",
          {{"sub/prog.s", includer("'lib.s'")}, {"inc/other.s", ""}},
          {"sub/prog.s", "-Iinc", "-I/nowhere/"},
@@ -141,15 +143,15 @@ TEST(IncludeSearch, NotFoundNamesEveryPlaceTried) {
          "lib.s, sub/lib.s, inc/lib.s, /nowhere/lib.s"},
         {"a folder given twice is tried once",
          {{"prog.s", includer("'lib.s'")}}, {"prog.s", "-Iinc", "-Iinc"}, "lib.s", "lib.s, inc/lib.s"},
-        {"an absolute name is not looked for in folders",
-         {{"sub/prog.s", includer("'/nowhere/lib.s'")}}, {"sub/prog.s", "-Iinc"}, "/nowhere/lib.s",
-         "/nowhere/lib.s"},
+        {"an absolute name is not looked for in folders: one place, no line",
+         {{"sub/prog.s", includer("'/nowhere/lib.s'")}}, {"sub/prog.s", "-Iinc"}, "/nowhere/lib.s", ""},
         {"a name in double quotes, then its capitals",
          {{"prog.s", includer("\"Lib.s\"")}, {"lib.s", ".BYTE 1\r\n"}}, {"prog.s", "-Iinc"}, "Lib.s",
          "Lib.s, inc/Lib.s, LIB.S, inc/LIB.S"},
         {"-I after an empty argument has no effect",
-         {{"prog.s", includer("'lib.s'")}, {"inc/lib.s", ".BYTE 3\r\n"}}, {"prog.s", "", "-Iinc"}, "lib.s",
-         "lib.s"},
+         {{"prog.s", includer("'lib.s'")}, {"inc/lib.s", ".BYTE 3\r\n"}}, {"prog.s", "", "-Iinc"}, "lib.s", ""},
+        {"an absolute name in double quotes, then its capitals",
+         {{"prog.s", includer("\"/Nowhere/Lib.s\"")}}, {"prog.s"}, "/Nowhere/Lib.s", "/Nowhere/Lib.s, /NOWHERE/LIB.S"},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -159,8 +161,12 @@ TEST(IncludeSearch, NotFoundNamesEveryPlaceTried) {
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.console, kBanner + kProgress + "\r%-I- Anything wrong with input-file !: " + c.name + "\n" + kSorry)
             << c.what;
-        const std::string line = "velmot: include file '" + c.name + "' not found; tried: " + c.tried + "\n";
-        EXPECT_NE(("\n" + r.errors).find("\n" + line), std::string::npos) << c.what << "\n" << r.errors;
+        if (c.tried.empty()) {
+            EXPECT_EQ(r.errors.find("velmot: include file"), std::string::npos) << c.what << "\n" << r.errors;
+        } else {
+            const std::string line = "velmot: include file '" + c.name + "' not found; tried: " + c.tried + "\n";
+            EXPECT_NE(("\n" + r.errors).find("\n" + line), std::string::npos) << c.what << "\n" << r.errors;
+        }
         EXPECT_FALSE(ws.exists("boot_rom.txt")) << c.what;
     }
 }

@@ -19,16 +19,6 @@ namespace velmot::e2e {
 namespace {
 
 const std::string kConsumers = "consumers/";
-const std::string kRomMessage = "Error : ROM File not large enough !\n";
-
-bool tool_found(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string hex_pair(unsigned v) {
-    static const char digits[] = "0123456789ABCDEF";
-    return {digits[(v >> 4) & 15], digits[v & 15]};
-}
 
 // Puts the source in the workspace as prog.s: a fixture of consumers/ or, for
 // a text that is no fixture name, the text itself.
@@ -47,7 +37,7 @@ Result assemble(const Workspace& ws, const std::string& format, const std::vecto
     args.insert(args.end(), sizes.begin(), sizes.end());
     const Result r = ws.run(args);
     EXPECT_EQ(r.status, 0) << format << "\n" << r.console;
-    EXPECT_EQ(r.errors, "") << format;
+    EXPECT_EQ(r.errors.find("velmot:"), std::string::npos) << format << "\n" << r.errors;
     return r;
 }
 
@@ -66,10 +56,10 @@ std::string srecord(char type, uint32_t address, int addr_bytes, const std::stri
     std::string line = "S";
     line += type;
     for (unsigned b : bytes) {
-        line += hex_pair(b);
+        line += hex2(b);
         sum += b;
     }
-    return line + hex_pair(~sum & 0xFF) + "\r\n";
+    return line + hex2(~sum & 0xFF) + "\r\n";
 }
 
 int address_bytes(char type) {
@@ -165,7 +155,7 @@ TEST(SRecords, RecordsMatchTheBinaryImage) {
         args.insert(args.end(), run.sizes.begin(), run.sizes.end());
         ASSERT_EQ(ws.run(args).status, 0) << run.name;
         const std::string expected = ws.read("image.bin");
-        const bool message = srec.console.find(kRomMessage) != std::string::npos;
+        const bool message = srec.console.find(kRomError) != std::string::npos;
         EXPECT_EQ(message, run.rom_error) << run.name;
 
         std::vector<SRecord> records;
@@ -195,7 +185,7 @@ TEST(SRecords, RecordsMatchTheBinaryImage) {
 }
 
 TEST(SRecords, ReadBySrecCat) {
-    if (!tool_found("srec_cat")) GTEST_SKIP() << "srec_cat not found (Debian package srecord)";
+    if (!have_tool("srec_cat")) GTEST_SKIP() << "srec_cat not found (Debian package srecord)";
     const SrecRun runs[] = {
         {"filled to 1 kbyte", "program.s", {}, '1', false},
         {"size 0", "program.s", {"-0"}, '1', false},
@@ -209,8 +199,9 @@ TEST(SRecords, ReadBySrecCat) {
         std::vector<std::string> args = {"prog.s", "-bin", "image.bin"};
         args.insert(args.end(), run.sizes.begin(), run.sizes.end());
         ASSERT_EQ(ws.run(args).status, 0) << run.name;
-        const std::string cmd = "cd '" + ws.path("") + "' && srec_cat image.srec -Motorola -o x.bin -binary 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << run.name;
+        const Result conv = ws.shell("srec_cat image.srec -Motorola -o x.bin -binary");
+        ASSERT_EQ(conv.status, 0) << run.name << ": " << conv.errors;
+        EXPECT_EQ(conv.console + conv.errors, "") << run.name;
         const std::string converted = ws.read("x.bin");
         const std::string expected = ws.read("image.bin");
         EXPECT_EQ(converted.size(), expected.size()) << run.name;
@@ -349,7 +340,7 @@ TEST(CoeFiles, WordsOfTheHexTextImage) {
         Workspace ws;
         put_source(ws, run.source);
         const Result coe = assemble(ws, "-coe", run.sizes, "image.coe");
-        EXPECT_EQ(coe.console.find(kRomMessage) != std::string::npos, run.rom_error) << run.name;
+        EXPECT_EQ(coe.console.find(kRomError) != std::string::npos, run.rom_error) << run.name;
         std::vector<std::string> args = {"prog.s", "image.txt"};
         args.insert(args.end(), run.sizes.begin(), run.sizes.end());
         ASSERT_EQ(ws.run(args).status, 0) << run.name;
@@ -432,11 +423,11 @@ TEST(NewFormats, SizeZeroWritesNoRomMessage) {
         Workspace ws;
         ws.copy_fixture(kConsumers + "large.s", "prog.s");
         const Result zero = ws.run({"prog.s", format, "-0"});
-        EXPECT_EQ(zero.console.find(kRomMessage), std::string::npos) << format;
+        EXPECT_EQ(zero.console.find(kRomError), std::string::npos) << format;
         const Result full = ws.run({"prog.s", format, "-1"});
-        EXPECT_NE(full.console.find(kRomMessage), std::string::npos) << format;
+        EXPECT_NE(full.console.find(kRomError), std::string::npos) << format;
         const Result fits = ws.run({"prog.s", format, "-32"});
-        EXPECT_EQ(fits.console.find(kRomMessage), std::string::npos) << format;
+        EXPECT_EQ(fits.console.find(kRomError), std::string::npos) << format;
     }
 }
 

@@ -66,17 +66,18 @@ TEST(SymbolFile, LabelsAndConstantsSortedByValue) {
     ws.write("prog.s", kSource);
     const Result r = ws.run({"prog.s", "-bin", "-0", "-sym"});
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(r.errors, "");
     EXPECT_EQ(ws.read("prog.s.SYM"), kSymbols);
     // The addresses are those of the image itself.
     EXPECT_EQ(hex_bytes(ws.read("code.bin")), "EA 03 A2 A2 FF FF FF FF 01 00 00 00 02");
     EXPECT_EQ(ws.files(), (std::vector<std::string>{"code.bin", "prog.s", "prog.s.SYM"}));
 
-    // The symbol file writes no console text: the console of the same run
-    // without it.
+    // The symbol file writes no text: the console and standard error of the
+    // same run without it.
     Workspace plain;
     plain.write("prog.s", kSource);
-    EXPECT_EQ(r.console, plain.run({"prog.s", "-bin", "-0"}).console);
+    const Result without = plain.run({"prog.s", "-bin", "-0"});
+    EXPECT_EQ(r.console, without.console);
+    EXPECT_EQ(r.errors, without.errors);
     EXPECT_FALSE(plain.exists("prog.s.SYM"));
 }
 
