@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <iomanip>
+#include <iostream>
 #include <new>
 #include <ostream>
 
@@ -10,6 +11,8 @@
 #include "listing/listing.h"
 #include "output/image_writers.h"
 #include "output/output_files.h"
+#include "output/srec_coe.h"
+#include "output/symbol_file.h"
 #include "reader/include_files.h"
 #include "state/state.h"
 #include "statements/data_directives.h"
@@ -27,19 +30,32 @@ void scan_options(const std::vector<std::string>& args) {
             G.MIF_FILE = a;
             continue;
         }
-        if (a == "-list") G.LIST_FILE = true;
-        if (a == "-code") G.LIST_CODE = true;
-        if (a == "-mif") G.OUTFORM = 0;
-        if (a == "-bin") G.OUTFORM = 2;
-        if (a == "-ihex") G.OUTFORM = 3;
-        if (a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8'))
+        // Every rule is tested, none excludes another; an option that fits
+        // no rule is reported on standard error and ignored.
+        int fits = 0;
+        auto rule = [&fits](bool f) {
+            fits += f;
+            return f;
+        };
+        if (rule(a == "-list")) G.LIST_FILE = true;
+        if (rule(a == "-code")) G.LIST_CODE = true;
+        if (rule(a == "-mif")) G.OUTFORM = 0;
+        if (rule(a == "-bin")) G.OUTFORM = 2;
+        if (rule(a == "-ihex")) G.OUTFORM = 3;
+        if (rule(a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8')))
             G.ROM_SIZE = a[1] - '0';
-        if (a == "-16") G.ROM_SIZE = 16;
-        if (a == "-32") G.ROM_SIZE = 32;
+        if (rule(a == "-16")) G.ROM_SIZE = 16;
+        if (rule(a == "-32")) G.ROM_SIZE = 32;
+        if (rule(a == "-srec")) G.OUTFORM = 4;
+        if (rule(a == "-coe")) G.OUTFORM = 5;
+        if (rule(a == "-sym")) G.SYM_FILE = true;
+        if (rule(a.size() > 2 && a[1] == 'I')) G.INCLUDE_DIRS.push_back(a.substr(2));
+        if (fits == 0) std::cerr << "velmot: warning: option '" << a << "' not recognised, ignored\n";
     }
     G.ROM_SIZE *= 1024;
     if (G.MIF_FILE.empty()) {
-        static const char* const DEFAULT_NAME[4] = {"bootcode.mif", "boot_rom.txt", "code.bin", "image.hex"};
+        static const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
+                                                    "image.hex",    "image.srec",   "bootcode.coe"};
         G.MIF_FILE = DEFAULT_NAME[G.OUTFORM];
     }
 }
@@ -60,9 +76,12 @@ bool write_files(std::ostream& out) {
     switch (G.OUTFORM) {
         case 2: WR_BIN(); break;
         case 3: WR_IHEX(); break;
+        case 4: WR_SREC(); break;
+        case 5: WR_COE(); break;
         default: WR_FILES(); break;
     }
     if (G.LIST_FILE) WR_LIST();
+    if (G.SYM_FILE) WR_SYMBOLS();
     COMMIT_OUTPUTS();
     out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
         << " consts.\n";

@@ -4,12 +4,11 @@
 
 #include "diagnostics/diagnostics.h"
 #include "image/code_image.h"
+#include "output/image_stream.h"
 #include "output/output_files.h"
 #include "state/state.h"
 
 namespace velmot {
-
-namespace {
 
 // The image is larger than the ROM: the console line, and a warning for
 // editors and logs at the start of the source.
@@ -20,18 +19,7 @@ void rom_too_small() {
                          " bytes, the ROM " + std::to_string(G.ROM_SIZE) + " bytes");
 }
 
-// Feeds the image byte stream to f: every record's bytes, then the filler
-// up to the next record's address.
-template <typename F>
-void image_stream(uint8_t bb, F&& f) {
-    for (int32_t i = 1; i <= G.INSTRUC; ++i) {
-        const int32_t first = G.INST_MEM[i];
-        const int32_t len = G.INST_LENG[i];
-        for (int32_t k = 0; k < len; ++k) f(G.MEM_AR[first + k]);
-        const int32_t gap = G.INST_ADR[i + 1] - G.INST_ADR[i] - len;
-        for (int32_t k = 0; k < gap; ++k) f(bb);
-    }
-}
+namespace {
 
 void append_decimal_field(std::string& out, int32_t n, int width) {
     std::string digits = std::to_string(n);

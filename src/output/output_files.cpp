@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "output/symbol_file.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -104,6 +105,10 @@ bool CHECK_OUTPUT_NAMES() {
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
         outputs.push_back({"listing", listing, key_of(listing)});
+    }
+    if (G.SYM_FILE) {
+        const std::string symbols = SYMBOL_FILE_NAME();
+        outputs.push_back({"symbol", symbols, key_of(symbols)});
     }
     std::ostream& out = CONSOLE();
     for (std::size_t i = 0; i < outputs.size(); ++i) {

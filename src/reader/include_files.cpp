@@ -2,8 +2,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "reader/include_search.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
 
@@ -26,18 +28,27 @@ void DO_INCLUDE() {
         const std::size_t close = text.find('\'', G.TOKEN_POS + 1);
         if (close != std::string::npos) name = text.substr(G.TOKEN_POS + 1, close - G.TOKEN_POS - 1);
     }
-    G.FILE_NAME.assign(name);
-    if (!G.INFI2.open(name)) {
-        CONSOLE() << "\r%-I- Anything wrong with input-file !: " << name << '\n';
+    std::vector<std::string> spellings = {name};
+    if (!tok.empty() && tok[0] == '"') {
+        // Read as a plain token, a double-quoted name arrives in capitals;
+        // the name as written comes first, the capitals are still found.
+        const std::string written = DOUBLE_QUOTED_NAME(name);
+        if (written != name) spellings.insert(spellings.begin(), written);
+    }
+    const IncludeSearch search = OPEN_INCLUDE(G.INFI2, spellings);
+    if (!search.found) {
+        CONSOLE() << "\r%-I- Anything wrong with input-file !: " << spellings[0] << '\n';
         G.ERROR = true;
-        WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", "cannot read include file '" + name + "'");
+        WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", "cannot read include file '" + spellings[0] + "'");
+        REPORT_INCLUDE_NOT_FOUND(spellings[0], search);
         G.FILE_NAME = G.MAIN_NAME;
         return;
     }
-    G.INPUT_FILES.push_back({name, G.INFI2.dev(), G.INFI2.ino()});
+    G.FILE_NAME.assign(search.name);
+    G.INPUT_FILES.push_back({search.path, G.INFI2.dev(), G.INFI2.ino()});
     G.INC_FILE = true;
     CHANGE_FILE(G.INFI, G.INFI2);
-    G.SOURCE_NAMES.push_back(name);
+    G.SOURCE_NAMES.push_back(search.name);
     G.FILE_INDEX = static_cast<int32_t>(G.SOURCE_NAMES.size() - 1);
     G.LINE_START_OLD = G.LINE_START;
     G.LINE_START = 0;

@@ -215,11 +215,13 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;  // image format: 0 MIF, 1 hex text, 2 binary, 3 Intel HEX
+    int32_t OUTFORM = 1;  // image format: 0 MIF, 1 hex text, 2 binary, 3 Intel HEX, 4 S-records, 5 COE
     std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
     bool LIST_FILE = false;  // -list: a listing file is written
     bool LIST_CODE = false;  // -code: the listing shows the code bytes
+    bool SYM_FILE = false;   // -sym: the symbol file, the first argument with ".SYM" appended
+    std::vector<std::string> INCLUDE_DIRS;  // folders of the -I options, searched for include files in order
     LongText FILE_NAME;          // name shown in error messages
     LongText MAIN_NAME;          // first argument, its first 80 characters
     std::string FIRST_ARG;       // first argument in full: opens the source
