@@ -8,7 +8,7 @@
 #include "diagnostics/diagnostics.h"
 #include "image/code_image.h"
 #include "output/output_files.h"
-#include "reader/numbers.h"
+#include "reader/expressions.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -29,14 +29,13 @@ void WR_SYMBOLS() {
     std::vector<Symbol> symbols;
     for (int32_t i = 1; i <= G.LABELS; ++i)
         symbols.push_back({static_cast<uint32_t>(G.INST_ADR[G.LABEL_ADR[i]]), PACKED_NAME(G.HOCH[i], G.MITTE[i], G.UNTEN[i]), 'L'});
-    // A constant's value is read as every operand reads it, by GET_ZAHL on its text.
-    const LongText saved = G.ST;
+    // A constant's value text is a number or a constant expression; one that
+    // is neither (a register name, a floating-point value) has no entry.
     for (int32_t i = 1; i <= G.KONSTS; ++i) {
-        G.ST.assign(G.KONST_WERT[i].view());
-        GET_ZAHL();
-        if (G.KONSTANTE) symbols.push_back({static_cast<uint32_t>(G.ZAHL), G.KONST_AR[i].str(), 'C'});
+        const ExprResult r = EVAL_EXPRESSION(G.KONST_WERT[i].view(), 32);
+        if (r.status == ExprStatus::OK)
+            symbols.push_back({static_cast<uint32_t>(r.value), G.KONST_AR[i].str(), 'C'});
     }
-    G.ST = saved;
     std::sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) {
         return std::tie(a.value, a.name, a.kind) < std::tie(b.value, b.name, b.kind);
     });
