@@ -7,6 +7,7 @@
 #include "encoding/opcode_table.h"
 #include "labels/label_table.h"
 #include "operands/emission.h"
+#include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -50,6 +51,46 @@ void record_expression() {
     G.MEM_POI += G.IMME;
 }
 
+// The source text of the data item that begins with the token just read,
+// letters in capitals outside quotes, with the item's sign in front.
+std::string item_text() {
+    const std::string& text = G.INFI.text();
+    std::string item = G.MINUS_FLAG ? "-" : "";
+    bool quoted = false;
+    for (std::size_t p = G.TOKEN_POS; p < text.size(); ++p) {
+        char c = text[p];
+        if (!quoted && std::string_view(",; \t\r\n()").find(c) != std::string_view::npos) break;
+        // A quote opens a character constant, except the one of X'1F and B'101.
+        const bool base_quote = !quoted && !item.empty() && (item.back() == 'X' || item.back() == 'B');
+        if (c == '\'' && !base_quote) quoted = !quoted;
+        if (!quoted && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        item.push_back(c);
+    }
+    return item;
+}
+
+// A data item written as a constant expression that the data separators,
+// which split an item at + and -, would not read whole: one with operators
+// other than + and -, or any expression of a .QUAD, which is evaluated in 64
+// bits. Returns false, having read nothing more, for every other item and
+// for one that names a label: the calculation of the item goes on as before.
+bool data_expression() {
+    if (G.TOKEN_PLACE.file != G.FILE_INDEX || G.TOKEN_POS >= G.INFI.text().size()) return false;
+    const std::string item = item_text();
+    if (!IS_EXPRESSION(item)) return false;
+    const bool quad = G.IMME == 8;
+    if (!quad && item.find_first_of("*/%<>&^|~") == std::string::npos) return false;
+    const ExprResult r = EVAL_EXPRESSION(item, quad ? 64 : 32);
+    if (r.status == ExprStatus::UNKNOWN_NAME || r.status == ExprStatus::SYNTAX) return false;
+    if (r.status == ExprStatus::DIV_ZERO) SHOW_ERROR(E_DIV_ZERO);
+    const SourcePlace place = G.TOKEN_PLACE;
+    while (G.C == '+' || G.C == '-') GETST();  // the item's further tokens
+    const uint64_t v = static_cast<uint64_t>(r.value);
+    WR_VALUE(static_cast<int32_t>(static_cast<uint32_t>(v)), static_cast<int32_t>(static_cast<uint32_t>(v >> 32)),
+             G.IMME, ByteOrder::LSB_FIRST, place);
+    return true;
+}
+
 }  // namespace
 
 void DO_DATA(int row) {
@@ -67,7 +108,9 @@ void DO_DATA(int row) {
                 GETST();
             }
         }
-        if (G.ST.at(0) == '\'') {
+        if (G.ST.at(0) != '\'' && data_expression()) {
+            // written whole
+        } else if (G.ST.at(0) == '\'') {
             if (G.IMME == 1 && !G.MINUS_FLAG) {
                 for (int i = 1; i < G.ST.size() - 1; ++i) {
                     G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(G.ST.at(i));
