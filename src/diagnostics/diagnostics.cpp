@@ -32,8 +32,27 @@ const char* ERROR_TEXT(int32_t i) {
     }
 }
 
+bool ERROR_SLOT() {
+    if (!G.KEEP_GOING) return true;
+    if (G.ERRORS_SHOWN < MAX_ERRORS) {
+        ++G.ERRORS_SHOWN;
+        return true;
+    }
+    if (!G.ERRORS_CUT) {
+        CONSOLE() << "\rError : more than " << MAX_ERRORS << " errors, the rest are not reported\n";
+        G.ERRORS_CUT = true;
+    }
+    return false;
+}
+
 void SHOW_ERROR(ErrorNumber i) {
-    if (G.ERROR) return;
+    if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return;
+    G.STATEMENT_FAILED = true;
+    G.ERROR_PLACE = G.TOKEN_PLACE;
+    if (!ERROR_SLOT()) {
+        G.ERROR = true;
+        return;
+    }
     std::ostream& out = CONSOLE();
     out << "\rError in line " << (G.LINE_NR + 1 - G.LINE_REF) << " : *" << G.ST.view() << '*'
         << ERROR_TEXT(i) << " (" << G.FILE_NAME.view() << ")\n";

@@ -35,8 +35,17 @@ enum ErrorNumber : int32_t {
 // Text of error number i, empty for a number that has none.
 const char* ERROR_TEXT(int32_t i);
 
-// Writes the error line of the first error and sets ERROR; later calls write nothing.
+// Writes the error line of the first error and sets ERROR; later calls write
+// nothing. With -k (KEEP_GOING) every statement's first error is written,
+// up to MAX_ERRORS in the run.
 void SHOW_ERROR(ErrorNumber i);
+
+// Whether one more error may be reported: always without -k; with it, the
+// first MAX_ERRORS times, then false after one line that says so.
+bool ERROR_SLOT();
+
+// The reading pass ends: after the first error, or with -k after MAX_ERRORS.
+inline bool READING_STOPPED() { return G.ERROR && (!G.KEEP_GOING || G.ERRORS_CUT); }
 
 // Writes the four characters of one integer of a packed label name.
 void OUT_INT(int32_t wert);

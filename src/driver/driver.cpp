@@ -49,8 +49,9 @@ void scan_options(const std::vector<std::string>& args) {
         if (rule(a == "-srec")) G.OUTFORM = 4;
         if (rule(a == "-coe")) G.OUTFORM = 5;
         if (rule(a == "-sym")) G.SYM_FILE = true;
+        if (rule(a == "-k")) G.KEEP_GOING = true;
         if (rule(a.size() > 2 && a[1] == 'I')) G.INCLUDE_DIRS.push_back(a.substr(2));
-        if (fits == 0) std::cerr << "velmot: warning: option '" << a << "' not recognised, ignored\n";
+        if (fits == 0) DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
     }
     G.ROM_SIZE *= 1024;
     if (G.MIF_FILE.empty()) {
@@ -111,7 +112,13 @@ int run_assembly(const std::vector<std::string>& args) {
 
     STATEMENT_LOOP();
     CLOSE_SOURCES();
-    if (!G.ERROR) closing_phase(out);
+    if (!G.ERROR) {
+        closing_phase(out);
+    } else if (G.KEEP_GOING && !G.ERRORS_CUT) {
+        // -k: the undefined labels are reported too.
+        out << '\r' << std::setw(6) << G.LINE_NR << '\n';
+        RESOLVE_LABELS();
+    }
     if (!G.ERROR && write_files(out)) return 0;
     out << "Sorry, but there was a bug ...\n";
     return 1;

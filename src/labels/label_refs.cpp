@@ -77,7 +77,7 @@ void RESOLVE_LABELS() {
         if (SUCH_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]) &&
             G.POINTER[G.LAB_IN] != 0) {
             G.SOURCE_ZIEL[i] = G.POINTER[G.LAB_IN];
-        } else {
+        } else if (ERROR_SLOT()) {
             out << "Error : Destination of ";
             OUT_INT(G.SOURCE_LAB[i]);
             OUT_INT(G.SOURCE_LABM[i]);
@@ -87,6 +87,8 @@ void RESOLVE_LABELS() {
             WRITE_DIAGNOSTIC(G.SOURCE_PLACE[i], "error",
                              "Destination of " + PACKED_NAME(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]) +
                                  " not defined");
+        } else {
+            G.ERROR = true;
         }
     }
 }

@@ -17,7 +17,7 @@ void DO_INCLUDE() {
         return;
     }
     GETST();
-    if (G.ERROR) return;  // the operand itself was faulty: nothing is opened
+    if (G.STATEMENT_FAILED) return;  // the operand itself was faulty: nothing is opened
     std::string_view tok = G.ST.view();
     std::string name;
     if (tok.size() > 2) name = std::string(tok.substr(1, tok.size() - 2));
@@ -37,10 +37,14 @@ void DO_INCLUDE() {
     }
     const IncludeSearch search = OPEN_INCLUDE(G.INFI2, spellings);
     if (!search.found) {
-        CONSOLE() << "\r%-I- Anything wrong with input-file !: " << spellings[0] << '\n';
         G.ERROR = true;
-        WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", "cannot read include file '" + spellings[0] + "'");
-        REPORT_INCLUDE_NOT_FOUND(spellings[0], search);
+        G.STATEMENT_FAILED = true;
+        G.ERROR_PLACE = G.TOKEN_PLACE;
+        if (ERROR_SLOT()) {
+            CONSOLE() << "\r%-I- Anything wrong with input-file !: " << spellings[0] << '\n';
+            WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", "cannot read include file '" + spellings[0] + "'");
+            REPORT_INCLUDE_NOT_FOUND(spellings[0], search);
+        }
         G.FILE_NAME = G.MAIN_NAME;
         return;
     }

@@ -47,6 +47,7 @@ constexpr int MAX_LIST = 1000000;  // listing text buffer
 constexpr int ST_LENG = 80;        // current token, file names
 constexpr int OP_ZAHL = 353;       // rows of the opcode table
 constexpr int LINEDELTA = 1000;    // progress count step
+constexpr int MAX_ERRORS = 100;    // errors reported with -k
 
 // ------------------------------------------------------------------- console
 // All console output of the program goes through this stream.
@@ -228,6 +229,11 @@ struct RunState {
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
     bool ERROR = false;  // an error was reported: no later phase runs, no file is written
+    bool KEEP_GOING = false;     // -k: the reading pass goes on after an error
+    int32_t ERRORS_SHOWN = 0;    // errors reported so far (counted with -k)
+    bool ERRORS_CUT = false;     // -k: MAX_ERRORS were reported, the rest are not
+    bool STATEMENT_FAILED = false;  // the statement being read has reported an error
+    SourcePlace ERROR_PLACE;     // the token of the last error reported
 
     // Token reader.
     char C = ' ';  // the lookahead: the first character after the token that is not blank

@@ -72,47 +72,60 @@ void CLOSE_RECORD() {
     ++G.INSTRUC;
 }
 
+namespace {
+
+// One statement, its first token in ST: a label definition, a directive, a
+// constant definition or an instruction.
+void statement() {
+    if (G.MOV_AGE < 2) ++G.MOV_AGE;  // one more statement since the recorded move
+    if (G.ST.back() == ':') {
+        ADD_LABEL();
+        return;
+    }
+    G.ST.append("       ");
+    G.ST8.assign(G.ST.view().substr(0, 8));
+    const int row = FIND_OPCODE(G.ST8.view());
+    G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : NOT_IN_TABLE;
+    switch (G.TYPUS) {
+        case DIR_INCLUDE: DO_INCLUDE(); break;
+        case DIR_EXTERNA: DO_EXTERNA(); break;
+        case DIR_TITLE: GETST(); break;
+        case DIR_PROGRAM: break;
+        case DIR_ALIGN: DO_ALIGN(); break;
+        case DIR_DATA: DO_DATA(row); break;
+        case DIR_FLOAT_DATA: DO_FLOAT_DATA(row); break;
+        case DIR_OPT_ON: G.OPTIMAL = true; break;
+        case DIR_DEBUG: break;
+        case DIR_OPT_OFF:
+            G.OPTIMAL = G.MOV_NORM = G.MOV_SHORT = G.MOV_FLOAT = false;
+            break;
+        case DIR_ASCII: DO_ASCII(); break;
+        case DIR_GLOBL: GETST(); break;
+        case DIR_LCOMM: GETST(); GETST(); break;
+        case DIR_IGNORED_LINE: DO_IGNORED_LINE(); break;
+        case NOT_IN_TABLE: constant_definition(); break;
+        default: instruction(row); break;
+    }
+}
+
+}  // namespace
+
 void STATEMENT_LOOP() {
     for (;;) {
         // An include file that ends without a final line end hands back here.
         if (G.INC_FILE && G.INFI.eof()) END_INCLUDE();
-        if (G.INFI.eof() || G.ERROR) return;
+        if (G.INFI.eof() || READING_STOPPED()) return;
+        G.STATEMENT_FAILED = false;
         do {
             GETST();
             if (G.ST.empty() && G.INC_FILE && G.INFI.eof()) END_INCLUDE();
-        } while (G.ST.empty() && !G.INFI.eof() && !G.ERROR);
-        if (G.ST.empty() || G.ERROR) continue;
-
-        if (G.MOV_AGE < 2) ++G.MOV_AGE;  // one more statement since the recorded move
-        if (G.ST.back() == ':') {
-            ADD_LABEL();
-            continue;
-        }
-        G.ST.append("       ");
-        G.ST8.assign(G.ST.view().substr(0, 8));
-        const int row = FIND_OPCODE(G.ST8.view());
-        G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : NOT_IN_TABLE;
-        switch (G.TYPUS) {
-            case DIR_INCLUDE: DO_INCLUDE(); break;
-            case DIR_EXTERNA: DO_EXTERNA(); break;
-            case DIR_TITLE: GETST(); break;
-            case DIR_PROGRAM: break;
-            case DIR_ALIGN: DO_ALIGN(); break;
-            case DIR_DATA: DO_DATA(row); break;
-            case DIR_FLOAT_DATA: DO_FLOAT_DATA(row); break;
-            case DIR_OPT_ON: G.OPTIMAL = true; break;
-            case DIR_DEBUG: break;
-            case DIR_OPT_OFF:
-                G.OPTIMAL = G.MOV_NORM = G.MOV_SHORT = G.MOV_FLOAT = false;
-                break;
-            case DIR_ASCII: DO_ASCII(); break;
-            case DIR_GLOBL: GETST(); break;
-            case DIR_LCOMM: GETST(); GETST(); break;
-            case DIR_IGNORED_LINE: DO_IGNORED_LINE(); break;
-            case NOT_IN_TABLE: constant_definition(); break;
-            default: instruction(row); break;
-        }
+        } while (G.ST.empty() && !G.INFI.eof() && !READING_STOPPED());
+        if (!G.ST.empty() && !G.STATEMENT_FAILED && !READING_STOPPED()) statement();
+        // With -k the pass goes on at the start of the line after an error.
+        // (Its lookahead may already stand on a later line.)
+        if (G.KEEP_GOING && G.STATEMENT_FAILED && G.ERROR_PLACE.file == G.FILE_INDEX &&
+            G.ERROR_PLACE.line == G.LINE_NR + 1 - G.LINE_REF && !G.INFI.eof())
+            NEW_LINE();
     }
 }
-
 }  // namespace velmot

@@ -1,0 +1,84 @@
+// End-to-end tests of -k: the reading pass goes on after an error at the
+// start of the next line, every further error is reported the same way, the
+// undefined labels after the pass too; at most 100 errors; no file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_support.h"
+
+namespace velmot::e2e {
+namespace {
+
+const std::string kThreeFaults =
+    " NOP\r\n"
+    " FOO R0\r\n"       // not in the table
+    " ADDQD 9,R0\r\n"   // a quick value out of range
+    " MEID R0,R1\r\n"   // an odd destination register, found after the last token
+    " BR NOWHERE\r\n"   // a label that is never defined
+    " NOP\r\n";
+
+TEST(KeepGoing, EveryErrorOfTheRunIsReported) {
+    Workspace ws;
+    ws.write("prog.s", kThreeFaults);
+    const Result r = ws.run({"prog.s", "-k", "-list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, kBanner + kProgress +
+                             "\rError in line 2 : *FOO       * Syntax Error (prog.s)\n"
+                             "\rError in line 3 : *9* Constant out of range (prog.s)\n"
+                             // the console names the line of the next token
+                             "\rError in line 5 : *R1* Illegal register (prog.s)\n"
+                             "\r     6\n"
+                             "     0 Destination-Labels\n"
+                             "Error : Destination of NOWHERE      not defined !\n" +
+                             kSorry);
+    EXPECT_EQ(r.errors,
+              "prog.s:2:2: error: Syntax Error at 'FOO'\n"
+              "prog.s:3:8: error: Constant out of range at '9'\n"
+              "prog.s:4:10: error: Illegal register at 'R1'\n"
+              "prog.s:5:5: error: Destination of NOWHERE not defined\n");
+    EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"});  // no image, no listing
+}
+
+TEST(KeepGoing, WithoutItTheFirstErrorEndsThePass) {
+    Workspace ws;
+    ws.write("prog.s", kThreeFaults);
+    const Result r = ws.run({"prog.s"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, kBanner + kProgress + "\rError in line 2 : *FOO       * Syntax Error (prog.s)\n" + kSorry);
+    EXPECT_EQ(r.errors, "prog.s:2:2: error: Syntax Error at 'FOO'\n");
+}
+
+TEST(KeepGoing, AtMostAHundredErrors) {
+    std::string source;
+    for (int i = 0; i < 120; ++i) source += " FOO\r\n";
+    Workspace ws;
+    ws.write("prog.s", source);
+    const Result r = ws.run({"prog.s", "-k"});
+    EXPECT_EQ(r.status, 1);
+    std::string expected = kBanner + kProgress;
+    // Each FOO ends its line, so the console names the line after it.
+    for (int line = 2; line <= 101; ++line)
+        expected += "\rError in line " + std::to_string(line) + " : *FOO       * Syntax Error (prog.s)\n";
+    expected += "\rError : more than 100 errors, the rest are not reported\n" + kSorry;
+    EXPECT_EQ(r.console, expected);
+    int diagnostics = 0;
+    for (char c : r.errors) diagnostics += c == '\n';
+    EXPECT_EQ(diagnostics, 100);
+}
+
+TEST(KeepGoing, ACleanSourceAssemblesAsWithoutIt) {
+    const std::string source = "L: MOVD 5(R1),R0\r\n BR L\r\n .WORD 1,L\r\n";
+    Workspace with, without;
+    with.write("prog.s", source);
+    without.write("prog.s", source);
+    const Result a = with.run({"prog.s", "-k", "-list"});
+    const Result b = without.run({"prog.s", "-list"});
+    EXPECT_EQ(a.status, 0) << a.console;
+    EXPECT_EQ(a.console, b.console);
+    EXPECT_EQ(with.read("boot_rom.txt"), without.read("boot_rom.txt"));
+    EXPECT_EQ(with.read("prog.s.LST"), without.read("prog.s.LST"));
+}
+
+}  // namespace
+}  // namespace velmot::e2e
