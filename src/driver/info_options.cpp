@@ -29,7 +29,14 @@ bool INFO_OPTION(const std::vector<std::string>& args) {
     std::ostream& out = CONSOLE();
     if (args[0] == "--help") {
         write_usage(out);
-        out << "<--help> : this text, <--version> : the version, each only as the sole argument\n";
+        out << "<-srec> : output format Motorola S-records, default filename \"image.srec\"\n"
+               "<-coe>  : output format Xilinx COE, default filename \"bootcode.coe\"\n"
+               "  Also S-records and COE: if size=0 then the output file is as short as possible.\n"
+               "<-sym>  : a symbol file is produced, name is filename.SYM\n"
+               "<-k>    : keep going: every error is reported (at most 100), no file is written\n"
+               "<-IFOLDER> : include files are also looked for in FOLDER (repeatable)\n"
+               "Errors and warnings are also written to standard error as FILE:LINE:COLUMN: error: TEXT.\n"
+               "<--help> : this text, <--version> : the version, each only as the sole argument\n";
     } else if (args[0] == "--version") {
         out << "velmot " << VERSION << '\n';
     } else {

@@ -44,7 +44,10 @@ TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
     ASSERT_GT(help.console.size(), kUsage.size());
     EXPECT_EQ(help.console.substr(0, kUsage.size()), kUsage);
     const std::string last = help.console.substr(kUsage.size());
-    EXPECT_TRUE(std::regex_match(last, std::regex("[^\n]*--help[^\n]*--version[^\n]*\n"))) << last;
+    // The further options, one line each, then one line for --help and --version.
+    for (const char* option : {"<-srec>", "<-coe>", "<-sym>", "<-k>", "<-IFOLDER>"})
+        EXPECT_NE(("\n" + last).find(std::string("\n") + option), std::string::npos) << option << "\n" << last;
+    EXPECT_TRUE(std::regex_search(last, std::regex("\n[^\n]*--help[^\n]*--version[^\n]*\n$"))) << last;
 
     const Result version = ws.run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -89,7 +92,8 @@ const char* const kNamed[] = {"-list",        "-code",        "-mif",     "-bin"
                               "-0",           "-1",           "-2",       "-4",        "-8",
                               "-16",          "-32",          "--help",   "--version", "boot_rom.txt",
                               "bootcode.mif", "code.bin",     "image.hex", ".LST",     "201",
-                              "Error : ROM File not large enough !"};
+                              "Error : ROM File not large enough !",   "-srec",    "-coe",      "-sym",
+                              "-k",           "image.srec",   "bootcode.coe", ".SYM"};
 
 TEST(Manual, RendersWithoutWarningsAndHasEverySection) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
