@@ -70,6 +70,15 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
     DIAGNOSTICS() << name << ':' << place.line << ':' << place.column << ": " << kind << ": " << text << '\n';
 }
 
+void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, const SourcePlace& place, const std::string& what) {
+    OUT_INT(high);
+    OUT_INT(middle);
+    OUT_INT(low);
+    CONSOLE() << " not defined !\n";
+    G.ERROR = true;
+    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low) + " not defined");
+}
+
 std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low) {
     std::string name;
     for (int32_t part : {high, middle, low})

@@ -50,6 +50,11 @@ inline bool READING_STOPPED() { return G.ERROR && (!G.KEEP_GOING || G.ERRORS_CUT
 // Writes the four characters of one integer of a packed label name.
 void OUT_INT(int32_t wert);
 
+// The end of a closing-phase error about a label that is not defined: the
+// packed name, " not defined !" and a line end on the console, the error
+// flag, and the line for editors at place, "WHAT NAME not defined".
+void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, const SourcePlace& place, const std::string& what);
+
 // A packed label name as text, without its trailing blanks.
 std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low);
 

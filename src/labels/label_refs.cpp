@@ -79,14 +79,8 @@ void RESOLVE_LABELS() {
             G.SOURCE_ZIEL[i] = G.POINTER[G.LAB_IN];
         } else if (ERROR_SLOT()) {
             out << "Error : Destination of ";
-            OUT_INT(G.SOURCE_LAB[i]);
-            OUT_INT(G.SOURCE_LABM[i]);
-            OUT_INT(G.SOURCE_LABL[i]);
-            out << " not defined !\n";
-            G.ERROR = true;
-            WRITE_DIAGNOSTIC(G.SOURCE_PLACE[i], "error",
-                             "Destination of " + PACKED_NAME(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]) +
-                                 " not defined");
+            SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_PLACE[i],
+                             "Destination of ");
         } else {
             G.ERROR = true;
         }

@@ -184,14 +184,8 @@ void EVAL_CALCULATIONS() {
                 } else {
                     out << "Error in calculation : " << std::setw(5) << G.LAB_IN << std::setw(5)
                         << G.LIMES << std::setw(5) << G.START << '\n';
-                    OUT_INT(G.RECH_VAR[i]);
-                    OUT_INT(G.RECH_VARM[i]);
-                    OUT_INT(G.RECH_VARL[i]);
-                    out << " not defined !\n";
-                    G.ERROR = true;
-                    WRITE_DIAGNOSTIC(G.RECH_PLACE[i], "error",
-                                     "Error in calculation: " +
-                                         PACKED_NAME(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i]) + " not defined");
+                    SHOW_NOT_DEFINED(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i], G.RECH_PLACE[i],
+                                     "Error in calculation: ");
                 }
                 break;
             default:

@@ -20,19 +20,6 @@ std::string to_lf(const std::string& s) {
     return out;
 }
 
-const std::string kUsage =
-    "Use : velmot filename <out filename> <-list> <-code> <-mif> <-bin> <-ihex> <-n>\n"
-    "Default : output format 32 bit hex, filename \"boot_rom.txt\" and size -1 .\n"
-    "Options are :\n"
-    "<out filename> : name of output file\n"
-    "<-list> : a listfile is produced, name is filename.LST\n"
-    "<-code> : the listfile includes the opcodes\n"
-    "<-mif>  : output format mif, default filename \"bootcode.mif\"\n"
-    "<-bin>  : output format binary, default filename \"code.bin\"\n"
-    "<-ihex> : output format Intel Hex, default filename \"image.hex\"\n"
-    "  Only Intel Hex: if size=0 then the output file is as short as possible.\n"
-    "<-n> : size of generated code in kbytes, valid values are 0,1,2,4,8,16 and 32\n";
-
 // Hex text image of the given words (already as digits) filled to 256 words.
 std::string text_image(const std::vector<std::string>& words) {
     std::string s;

@@ -50,6 +50,7 @@ bool have_tool(const std::string& tool);
 extern const std::string kBanner;    // the banner line
 extern const std::string kProgress;  // the progress line before its first count
 extern const std::string kSorry;     // the last line of a failed run
+extern const std::string kUsage;     // the eleven lines of the usage text
 extern const std::string kRomError;  // the image writers' line for an image larger than the ROM
 
 // What a run prints besides its fixed texts. Every field starts at what a run
