@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Writes the seed corpus fuzz/corpus/*.seed: the option byte (see
-# fuzz_assemble.cpp) followed by a source, and for a source that includes
-# inc.s the separator "\0INC\0" and the include file. Seeds come from
-# fuzz/sources (each of which assembles without error), the examples, the
-# small end-to-end fixtures, and a few faulty sources written here.
+# fuzz_assemble.cpp) followed by a source, and for a source that includes a
+# file of fuzz/sources the separator "\0INC\0" and that file (which the seed
+# names inc.s). Seeds come from fuzz/sources (each of which assembles
+# without error), the examples, the small end-to-end fixtures, and a few
+# faulty sources written here.
 # Run it again after a source changes:  fuzz/make_corpus.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,21 +16,30 @@ mkdir -p "$out"
 # -ihex -0; -list -ihex -1; out.img -list -code; -bin -32.
 options=(70 73 24 09 0c 1d f3 68)
 n=0
-seed() {  # $1 seed name, then the files whose text follows the option byte
-  local name=$1; shift
+seed() {  # $1 seed name, $2 source, $3 the file it includes (optional)
   local byte=${options[$((n % ${#options[@]}))]}
   n=$((n + 1))
   {
     printf "\\x$byte"
-    cat "$1"
-    if [ $# -gt 1 ]; then printf '\0INC\0'; cat "$2"; fi
-  } > "$out/$name.seed"
+    if [ $# -gt 2 ]; then
+      # In the fuzz input the include file is always inc.s.
+      sed "s/'$(basename "$3")'/'inc.s'/g" "$2"
+      printf '\0INC\0'
+      cat "$3"
+    else
+      cat "$2"
+    fi
+  } > "$out/$1.seed"
 }
 
+# The file a source includes: the name in its first .INCLUDE, if any.
+included() { sed -n "s/^[[:space:]]*\.INCLUDE[[:space:]]*'\([^']*\)'.*/\1/p" "$1" | head -1; }
+includes=$(for s in fuzz/sources/*.s; do included "$s"; done | sort -u)
 for s in fuzz/sources/*.s; do
   name=$(basename "$s" .s)
-  [ "$name" = inc ] && continue  # the include file of include.s
-  if grep -q "^[[:space:]]*\.INCLUDE 'inc.s'" "$s"; then seed "$name" "$s" fuzz/sources/inc.s; else seed "$name" "$s"; fi
+  grep -qx "$name.s" <<<"$includes" && continue  # an include file: part of its includer's seed
+  inc=$(included "$s")
+  if [ -n "$inc" ]; then seed "$name" "$s" "fuzz/sources/$inc"; else seed "$name" "$s"; fi
 done
 for s in examples/*.s; do seed "example_$(basename "$s" .s)" "$s"; done
 for s in tests/e2e/fixtures/*.s; do
@@ -53,6 +63,13 @@ fault ext_routine 70 '        .EXTERNAL A, A\r\n        CXP B\r\n'
 fault option 70 '        MOVSB   [X]\r\n'
 fault equ 70 'A .EQU 1\r\nA .EQU 2\r\n9X .EQU 3\r\n'
 fault label 70 'same:   NOP\r\nsame:   NOP\r\nlabelthatistoolong: NOP\r\n'
+fault include_unclosed 70 ".INCLUDE 'x"
+fault include_device 70 "        .INCLUDE '/dev/zero'\\r\\n"
+fault align_huge 70 '        NOP\r\n        .ALIGN  2147483647\r\n        NOP\r\n'
+fault align_large 70 '        NOP\r\n        .ALIGN  100000000\r\n        NOP\r\n'
+fault displacement_reserved 70 '        MOVD    -536870912(R1),R0\r\n        MOVD    -520093697(R1),R0\r\n'
+fault immediate_index_dest 70 '        CMPD    R0,5[R1:B]\r\n'
+fault parenthesis 70 '        MOVD    (R0,R1\r\n        MOVD    4(R0,R1\r\n'
 # A capacity stop: one constant more than the table holds.
 { printf '\x70'; for i in $(seq 1 41); do printf 'C%d .EQU %d\r\n' "$i" "$i"; done; } > "$out/fault_capacity_constants.seed"
 ls "$out" | wc -l
