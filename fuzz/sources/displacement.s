@@ -1,5 +1,5 @@
-; Label displacements of one, two and four bytes, and alignments that make
-; a shrunk displacement grow again.
+; Label displacements of one, two and four bytes (:D), and alignments that
+; make a shrunk displacement grow again; the image fits in one kbyte.
 start:  BR      far
         BSR     mid
         MOVD    far,R0
@@ -9,7 +9,7 @@ mid:    BEQ     start
         .ASCII  "a string of some length between the labels ....................."
         .ALIGN  128
         BNE     start
-        .ALIGN  8192
+        .ALIGN  512
 far:    BR      start
         ACBB    -1,R2,mid
         CASEB   start[R0:B]
