@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ constexpr const char* NAMED_IMAGE = "out.img";
 
 std::string scratch_dir;
 bool show_runs = false;  // VELMOT_FUZZ_SHOW set: every run's console goes to stderr
+std::string stderr_text;  // what the last run wrote to std::cerr
 
 struct Options {
     std::vector<std::string> args;  // after the source name
@@ -209,7 +211,9 @@ bool ends_with_summary(std::string_view console) {
     for (const std::string& f : files) std::fprintf(stderr, " %s", f.c_str());
     std::fprintf(stderr, "\n==== console (%zu bytes):\n", console.size());
     std::fwrite(console.data(), 1, console.size(), stderr);
-    std::fprintf(stderr, "\n==== end of console\n");
+    std::fprintf(stderr, "\n==== end of console; standard error (%zu bytes):\n", stderr_text.size());
+    std::fwrite(stderr_text.data(), 1, stderr_text.size(), stderr);
+    std::fprintf(stderr, "\n==== end of standard error\n");
     std::fflush(stderr);
     std::abort();
 }
@@ -317,10 +321,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args{MAIN_NAME};
     args.insert(args.end(), o.args.begin(), o.args.end());
     std::ostringstream out;
+    // Whatever the program writes to std::cerr (messages for editors and
+    // logs) is kept apart too, so that libFuzzer's own output stays readable.
+    std::ostringstream err;
+    std::streambuf* const cerr_buf = std::cerr.rdbuf(err.rdbuf());
     velmot::SET_CONSOLE(&out);
     const int status = velmot::RUN(args);
     velmot::SET_CONSOLE(nullptr);
+    std::cerr.rdbuf(cerr_buf);
     const std::string console = out.str();
+    stderr_text = err.str();
 
     const std::vector<std::string> files = dir_entries();
     if (show_runs) {
@@ -330,6 +340,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& f : files) std::fprintf(stderr, " %s", f.c_str());
         std::fprintf(stderr, "\n");
         std::fwrite(console.data(), 1, console.size(), stderr);
+        if (!stderr_text.empty()) {
+            std::fprintf(stderr, "==== standard error:\n");
+            std::fwrite(stderr_text.data(), 1, stderr_text.size(), stderr);
+        }
     }
     std::vector<std::string> added;
     std::set_difference(files.begin(), files.end(), inputs.begin(), inputs.end(), std::back_inserter(added));
