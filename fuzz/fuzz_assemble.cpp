@@ -9,22 +9,27 @@
 //                 and the text before it is the main source.
 //
 // Every run happens in a private scratch folder, made once per process in
-// $TMPDIR (or /tmp); the process changes into it once, before its first
-// run, and the folder is emptied before every run. Before libFuzzer reads its command
-// line, the paths on it (corpus folders and files, -dict, -artifact_prefix
-// and the like) are made absolute, and crash files go to the folder the
-// fuzzer was started in unless -artifact_prefix says otherwise. With VELMOT_FUZZ_SHOW
-// set in the environment, the console and the files of every run are
-// written to stderr (to look at a reproducer).
+// $TMPDIR (or /tmp); the process changes into it once, before its first run,
+// and the folder is emptied before every run. Before libFuzzer reads its
+// command line, the paths on it (corpus folders and files, -dict,
+// -artifact_prefix and the like) are made absolute, and crash files go to
+// the folder the fuzzer was started in unless -artifact_prefix says
+// otherwise. The program's console and its standard error are captured.
+// With VELMOT_FUZZ_SHOW set in the environment, the console, the standard
+// error and the files of every run are written to stderr (to look at a
+// reproducer).
 //
 // Checks after every run (a violation prints the reason and the console to
-// stderr and aborts, which libFuzzer reports as a crash):
-//   status 201  the console's last line is the range check's message naming
-//               the table, and no file is left besides the inputs;
+// stderr and aborts, which libFuzzer reports as a crash); in every case the
+// input files must still be there:
+//   status 201  the console ends with the range check's line naming the
+//               table, and no file is left besides the inputs;
 //   status 0    the image file is there (and the listing when -list was
-//               given), nothing else is new, and the last line is the summary;
+//               given), nothing else is new (no temporary), no error line was
+//               written, and the last line is the summary;
 //   status 1    no new file, the console ends with the "Sorry" line, and at
-//               most one reading-pass error line was written;
+//               most one reading-pass error line was written (an
+//               "Error in line" line or the "%-I-" line of an include file);
 //   otherwise   a file error: the console has "Error : cannot", no new file.
 
 #include <dirent.h>
