@@ -1,0 +1,396 @@
+// libFuzzer target: one whole assembly per input, in this process, followed
+// by checks of what the run printed and what it left in its folder.
+//
+// Input layout:
+//   byte 0        the options (see options_of below)
+//   bytes 1..     the main source, written as src.s; if the bytes hold the
+//                 separator "\0INC\0", the text after its first occurrence
+//                 is written as inc.s (the main source may .INCLUDE 'inc.s')
+//                 and the text before it is the main source.
+//
+// Every run happens in a private scratch folder, made once per process in
+// $TMPDIR (or /tmp); the process changes into it once, before its first run,
+// and the folder is emptied before every run. Before libFuzzer reads its
+// command line, the paths on it (corpus folders and files, -dict,
+// -artifact_prefix and the like) are made absolute, and crash files go to
+// the folder the fuzzer was started in unless -artifact_prefix says
+// otherwise. The program's console and its standard error are captured.
+// With VELMOT_FUZZ_SHOW set in the environment, the console, the standard
+// error and the files of every run are written to stderr (to look at a
+// reproducer).
+//
+// Checks after every run (a violation prints the reason and the console to
+// stderr and aborts, which libFuzzer reports as a crash); in every case the
+// input files must still be there:
+//   status 201  the console ends with the range check's line naming the
+//               table, and no file is left besides the inputs;
+//   status 0    the image file is there (and the listing when -list was
+//               given), nothing else is new (no temporary), no error line was
+//               written, and the last line is the summary;
+//   status 1    no new file, the console ends with the "Sorry" line, and at
+//               most one reading-pass error line was written (an
+//               "Error in line" line or the "%-I-" line of an include file);
+//   otherwise   a file error: the console has "Error : cannot", no new file.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+#include "state/state.h"
+
+namespace {
+
+constexpr std::string_view SEPARATOR("\0INC\0", 5);
+constexpr const char* MAIN_NAME = "src.s";
+constexpr const char* INCLUDE_NAME = "inc.s";
+constexpr const char* LISTING_NAME = "src.s.LST";
+constexpr const char* NAMED_IMAGE = "out.img";
+
+std::string scratch_dir;
+bool show_runs = false;  // VELMOT_FUZZ_SHOW set: every run's console goes to stderr
+std::string stderr_text;  // what the last run wrote to std::cerr
+
+struct Options {
+    std::vector<std::string> args;  // after the source name
+    std::string image;              // the image file the run writes
+    bool list = false;
+};
+
+// bit 0: -list; bit 1: -code; bits 2-3: the format (hex text, -mif, -bin,
+// -ihex); bits 4-6: the ROM size (-0 -1 -2 -4 -8 -16 -32, or 7 for none);
+// bit 7: the image file is named on the command line (out.img) instead of
+// taking the format's default name.
+Options options_of(uint8_t b) {
+    static const char* const FORMAT[4] = {nullptr, "-mif", "-bin", "-ihex"};
+    static const char* const DEFAULT_IMAGE[4] = {"boot_rom.txt", "bootcode.mif", "code.bin", "image.hex"};
+    static const char* const SIZE[8] = {"-0", "-1", "-2", "-4", "-8", "-16", "-32", nullptr};
+    Options o;
+    const int format = (b >> 2) & 3;
+    if (b & 0x80) o.args.push_back(NAMED_IMAGE);
+    if (b & 1) o.args.push_back("-list");
+    if (b & 2) o.args.push_back("-code");
+    if (FORMAT[format]) o.args.push_back(FORMAT[format]);
+    if (SIZE[(b >> 4) & 7]) o.args.push_back(SIZE[(b >> 4) & 7]);
+    o.image = (b & 0x80) ? NAMED_IMAGE : DEFAULT_IMAGE[format];
+    o.list = (b & 1) != 0;
+    return o;
+}
+
+std::vector<std::string> dir_entries() {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(".");
+    if (!d) {
+        std::perror("fuzz_assemble: opendir");
+        std::abort();
+    }
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void clean_dir() {
+    for (const std::string& n : dir_entries()) {
+        std::error_code ec;
+        std::filesystem::remove_all(n, ec);
+        if (ec) {
+            std::fprintf(stderr, "fuzz_assemble: cannot remove %s: %s\n", n.c_str(), ec.message().c_str());
+            std::abort();
+        }
+    }
+}
+
+void write_file(const char* name, std::string_view data) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    std::size_t done = 0;
+    while (ok && done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_assemble: cannot write %s\n", name);
+        std::abort();
+    }
+}
+
+bool is_regular_file(const std::string& name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool ends_with(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+bool contains(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
+
+// The console's lines: "\r" starts an error line over the progress line, so
+// both "\r" and "\n" end a line; empty pieces are dropped.
+std::vector<std::string_view> console_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            if (i > start) lines.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+bool is_digits(std::string_view s, bool sign_allowed) {
+    if (sign_allowed && !s.empty() && s[0] == '-') s.remove_prefix(1);
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "Range check error : index I outside table NAME (LO..HI, capacity C)"
+// followed by the line end, as the very end of the console.
+bool ends_with_range_check(std::string_view console) {
+    constexpr std::string_view HEAD = "\nRange check error : index ";
+    const std::size_t at = console.rfind(HEAD);
+    if (at == std::string_view::npos) return false;
+    std::string_view rest = console.substr(at + HEAD.size());
+    if (!ends_with(rest, ")\n")) return false;
+    rest.remove_suffix(2);
+    const std::size_t table = rest.find(" outside table ");
+    if (table == std::string_view::npos || !is_digits(rest.substr(0, table), true)) return false;
+    rest.remove_prefix(table + std::strlen(" outside table "));
+    const std::size_t open = rest.rfind(" (");
+    if (open == 0 || open == std::string_view::npos) return false;
+    const std::string_view name = rest.substr(0, open);  // may hold blanks ("escape value")
+    if (contains(name, "\n") || contains(name, "\r")) return false;
+    rest.remove_prefix(open + 2);
+    const std::size_t dots = rest.find("..");
+    const std::size_t comma = rest.find(", capacity ");
+    if (dots == std::string_view::npos || comma == std::string_view::npos || dots > comma) return false;
+    return is_digits(rest.substr(0, dots), true) && is_digits(rest.substr(dots + 2, comma - dots - 2), true) &&
+           is_digits(rest.substr(comma + std::strlen(", capacity ")), false);
+}
+
+// " N bytes , M opcodes , K consts." as the last line.
+bool ends_with_summary(std::string_view console) {
+    if (!ends_with(console, " consts.\n")) return false;
+    console.remove_suffix(1);
+    const std::size_t start = console.find_last_of("\r\n");
+    std::string_view line = start == std::string_view::npos ? console : console.substr(start + 1);
+    if (!starts_with(line, " ")) return false;
+    line.remove_prefix(1);
+    const std::size_t b = line.find(" bytes , ");
+    if (b == std::string_view::npos || !is_digits(line.substr(0, b), false)) return false;
+    line.remove_prefix(b + std::strlen(" bytes , "));
+    const std::size_t o = line.find(" opcodes , ");
+    if (o == std::string_view::npos || !is_digits(line.substr(0, o), false)) return false;
+    line.remove_prefix(o + std::strlen(" opcodes , "));
+    line.remove_suffix(std::strlen(" consts."));
+    return is_digits(line, false);
+}
+
+[[noreturn]] void violation(const std::string& what, const Options& o, int status, const std::string& console,
+                            const std::vector<std::string>& files) {
+    std::fprintf(stderr, "\n==== fuzz_assemble: property violated: %s\n", what.c_str());
+    std::fprintf(stderr, "==== arguments: %s", MAIN_NAME);
+    for (const std::string& a : o.args) std::fprintf(stderr, " %s", a.c_str());
+    std::fprintf(stderr, "\n==== exit status: %d\n==== files left:", status);
+    for (const std::string& f : files) std::fprintf(stderr, " %s", f.c_str());
+    std::fprintf(stderr, "\n==== console (%zu bytes):\n", console.size());
+    std::fwrite(console.data(), 1, console.size(), stderr);
+    std::fprintf(stderr, "\n==== end of console; standard error (%zu bytes):\n", stderr_text.size());
+    std::fwrite(stderr_text.data(), 1, stderr_text.size(), stderr);
+    std::fprintf(stderr, "\n==== end of standard error\n");
+    std::fflush(stderr);
+    std::abort();
+}
+
+void make_scratch_dir() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmot-fuzz-XXXXXX";
+    if (!::mkdtemp(templ.data())) {
+        std::perror("fuzz_assemble: mkdtemp");
+        std::abort();
+    }
+    scratch_dir = templ;
+    if (::chdir(scratch_dir.c_str()) != 0) {
+        std::perror("fuzz_assemble: chdir");
+        std::abort();
+    }
+    std::atexit([] {
+        std::error_code ec;
+        if (::chdir("/") == 0) std::filesystem::remove_all(scratch_dir, ec);
+    });
+}
+
+std::string absolute(const std::string& cwd, const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    return cwd + "/" + path;
+}
+
+// The command line with every path made absolute against the folder the
+// fuzzer was started in, and an -artifact_prefix added when none is given.
+void make_paths_absolute(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return;
+    const std::string cwd = buf;
+    static const char* const PATH_FLAGS[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                             "-features_dir=", "-merge_control_file=", "-stop_file="};
+    bool has_prefix = false;
+    for (int i = 0; i < *argc; ++i) {
+        std::string a = (*argv)[i];
+        if (i == 0) {
+            // The program name must stay as it is (libFuzzer checks it).
+        } else if (!a.empty() && a[0] != '-') {
+            a = absolute(cwd, a);
+        } else if (starts_with(a, "-seed_inputs=")) {
+            // A comma-separated list, or @FILE naming a file that holds one.
+            std::string list = a.substr(std::strlen("-seed_inputs="));
+            std::string result;
+            if (starts_with(list, "@")) {
+                result = "@" + absolute(cwd, list.substr(1));
+            } else {
+                std::size_t start = 0;
+                while (start <= list.size()) {
+                    std::size_t comma = list.find(',', start);
+                    if (comma == std::string::npos) comma = list.size();
+                    if (!result.empty()) result += ",";
+                    result += absolute(cwd, list.substr(start, comma - start));
+                    start = comma + 1;
+                }
+            }
+            a = "-seed_inputs=" + result;
+        } else {
+            for (const char* flag : PATH_FLAGS) {
+                if (!starts_with(a, flag)) continue;
+                const std::string value = a.substr(std::strlen(flag));
+                a = flag + absolute(cwd, value.empty() ? "./" : value);
+                if (std::strcmp(flag, "-artifact_prefix=") == 0) has_prefix = true;
+            }
+        }
+        args.push_back(a);
+    }
+    if (!has_prefix) args.push_back("-artifact_prefix=" + cwd + "/");
+    for (std::string& a : args) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(args.size());
+    *argv = pointers.data();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    make_paths_absolute(argc, argv);
+    show_runs = std::getenv("VELMOT_FUZZ_SHOW") != nullptr;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The scratch folder is made at the first run, not at start-up: in fork
+    // mode the parent process runs no input and keeps its folder, so that it
+    // can start its workers by the program name it was given.
+    if (scratch_dir.empty()) make_scratch_dir();
+    if (size == 0) return 0;
+    const Options o = options_of(data[0]);
+    const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t sep = body.find(SEPARATOR);
+    const std::string_view main_text = body.substr(0, sep);
+    const bool has_include = sep != std::string_view::npos;
+    const std::string_view include_text = has_include ? body.substr(sep + SEPARATOR.size()) : std::string_view();
+
+    clean_dir();
+    write_file(MAIN_NAME, main_text);
+    if (has_include) write_file(INCLUDE_NAME, include_text);
+    const std::vector<std::string> inputs = dir_entries();
+
+    std::vector<std::string> args{MAIN_NAME};
+    args.insert(args.end(), o.args.begin(), o.args.end());
+    std::ostringstream out;
+    // Whatever the program writes to std::cerr (messages for editors and
+    // logs) is kept apart too, so that libFuzzer's own output stays readable.
+    std::ostringstream err;
+    std::streambuf* const cerr_buf = std::cerr.rdbuf(err.rdbuf());
+    velmot::SET_CONSOLE(&out);
+    const int status = velmot::RUN(args);
+    velmot::SET_CONSOLE(nullptr);
+    std::cerr.rdbuf(cerr_buf);
+    const std::string console = out.str();
+    stderr_text = err.str();
+
+    const std::vector<std::string> files = dir_entries();
+    if (show_runs) {
+        std::fprintf(stderr, "==== %s", MAIN_NAME);
+        for (const std::string& a : o.args) std::fprintf(stderr, " %s", a.c_str());
+        std::fprintf(stderr, "%s: exit status %d, files:", has_include ? " (with inc.s)" : "", status);
+        for (const std::string& f : files) std::fprintf(stderr, " %s", f.c_str());
+        std::fprintf(stderr, "\n");
+        std::fwrite(console.data(), 1, console.size(), stderr);
+        if (!stderr_text.empty()) {
+            std::fprintf(stderr, "==== standard error:\n");
+            std::fwrite(stderr_text.data(), 1, stderr_text.size(), stderr);
+        }
+    }
+    std::vector<std::string> added;
+    std::set_difference(files.begin(), files.end(), inputs.begin(), inputs.end(), std::back_inserter(added));
+    std::vector<std::string> lost;
+    std::set_difference(inputs.begin(), inputs.end(), files.begin(), files.end(), std::back_inserter(lost));
+    if (!lost.empty()) violation("an input file is gone: " + lost[0], o, status, console, files);
+
+    if (status == 201) {
+        if (!ends_with_range_check(console))
+            violation("capacity stop without the range check line naming the table last", o, status, console, files);
+        if (!added.empty()) violation("capacity stop left a file: " + added[0], o, status, console, files);
+    } else if (status == 0) {
+        std::vector<std::string> expected{o.image};
+        if (o.list) expected.push_back(LISTING_NAME);
+        std::sort(expected.begin(), expected.end());
+        if (added != expected) violation("success left other files than the image and the listing asked for", o,
+                                         status, console, files);
+        for (const std::string& f : expected)
+            if (!is_regular_file(f)) violation("success left " + f + " not as a regular file", o, status, console, files);
+        if (!ends_with_summary(console)) violation("success without the summary as last line", o, status, console, files);
+        if (contains(console, "Error in line ")) violation("success after an error line", o, status, console, files);
+    } else if (status == 1) {
+        if (!added.empty()) violation("failed run left a file: " + added[0], o, status, console, files);
+        if (!ends_with(console, "Sorry, but there was a bug ...\n"))
+            violation("failed run does not end with the Sorry line", o, status, console, files);
+        // The reading pass reports at most one error: an error line, or the
+        // line of an include file that cannot be read. A source that holds
+        // these texts itself can have them echoed in a token or a file name,
+        // so the count is made only for sources without them.
+        constexpr std::string_view ERROR_LINE = "Error in line ";
+        constexpr std::string_view INPUT_LINE = "%-I- Anything wrong with input-file !: ";
+        if (!contains(body, ERROR_LINE) && !contains(body, INPUT_LINE)) {
+            int errors = 0;
+            for (std::string_view line : console_lines(console))
+                if (contains(line, ERROR_LINE) || starts_with(line, INPUT_LINE)) ++errors;
+            if (errors > 1) violation("more than one reading-pass error line", o, status, console, files);
+        }
+    } else {
+        if (!contains(console, "Error : cannot "))
+            violation("exit status " + std::to_string(status) + " without a file error message", o, status, console,
+                      files);
+        if (!added.empty()) violation("file error left a file: " + added[0], o, status, console, files);
+    }
+    return 0;
+}

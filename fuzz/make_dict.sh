@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Writes fuzz/velmot.dict, the libFuzzer dictionary: every mnemonic and
+# directive of the opcode table, the register names, and the tokens of the
+# operand syntax. Run it again after the opcode table changes:
+#   fuzz/make_dict.sh > fuzz/velmot.dict
+set -euo pipefail
+cd "$(dirname "$0")/.."
+table=src/encoding/opcode_table.cpp
+
+echo '# libFuzzer dictionary for fuzz_assemble; written by fuzz/make_dict.sh.'
+echo '# Mnemonics and directives of the opcode table.'
+# The rows look like:    {"MOVZBW  ",  0x14CE,  3, 21, 1},  // 1
+sed -n 's/^ *{"\([^" ]*\) *", *0x.*/\1/p' "$table" | while read -r m; do
+  printf '"%s"\n' "$m"
+done
+
+echo '# Registers: general, floating, dedicated and memory-management.'
+for i in 0 1 2 3 4 5 6 7; do printf '"R%s"\n"F%s"\n' "$i" "$i"; done
+# The names in the register tables, e.g. PROC_REG[16] = {"UPSR", "DCR", ...};
+sed -n '/^const char\* const \(PROC\|MMU\)_REG/,/};/p' "$table" | grep -o '"[A-Z0-9]\+"' | sort -u
+
+echo '# Operand syntax.'
+for t in "(PC)" "(FP)" "(SP)" "(SB)" "(R0)" "((FP))" "0(0(FP))" "EXT(" "EXT(1)+4" ")+" ")-" "TOS" "@" \
+         "[R1:B]" "[R2:W]" "[R3:D]" "[R4:Q]" "[R7:B]" ":B" ":W" ":D" ":Q" \
+         "X'" "B'" "X'FFFFFFFF" "X'80000000" "2147483647" "-2147483648" "536870911" "536870912" "-520093696" "-520093697" "-536870912" \
+         "'AB'" "1.5" "1E3" ".5" "-2.5" "X'3F800000" "$" "\$+" "\$-" \
+         "[B]" "[W]" "[U]" "[B,W]" "[I,F,M,C]" "[R0,R7]" "[]" ",A" ",D" ",I" \
+         ".EQU" ".EXTERNAL" "'inc.s'" ".INCLUDE 'inc.s'" "\\\\" "\\\\13" \
+         ";" ":" "," "'" "\\\"" "\\x0d\\x0a" "\\x0a" "\\x09" "\\x1a"; do
+  printf '"%s"\n' "$t"
+done
+echo '# The include separator of the fuzz input.'
+printf '"\\x00INC\\x00"\n'

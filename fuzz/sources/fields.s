@@ -1,0 +1,25 @@
+; Bit fields, bounds, blocks and the other multi-operand formats.
+        EXTD    R1,0(R2),R3,8
+        INSW    R0,R4,0(R5),3
+        EXTSB   R0,R1,2,4
+        INSSD   R2,R3,0,32
+        CVTP    R0,4(SB),R1
+        CHECKD  R0,4(SB),R1
+        INDEXB  R0,R1,R2
+        MOVMD   0(R0),0(R1),4
+        CMPMB   4(SB),8(SB),16
+        MEID    R2,R4
+        DEIW    R0,R2
+        MOVZBW  R0,R1
+        MOVXBD  -1,R2
+        ADDPD   R0,R1
+        TBITB   3,R0
+        FFSD    R0,R1
+        CASEW   0(R0)
+        ADJSPD  8
+        BICPSRB X'20
+        FLOORFW F0,R0
+        ROUNDLD F2,R1
+        DOTF    F0,F2
+        CCAL0D  F0,F2
+        CCV0DB  F0,R1
