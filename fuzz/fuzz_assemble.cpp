@@ -6,7 +6,9 @@
 //   bytes 1..     the main source, written as src.s; if the bytes hold the
 //                 separator "\0INC\0", the text after its first occurrence
 //                 is written as inc.s (the main source may .INCLUDE 'inc.s')
-//                 and the text before it is the main source.
+//                 and the text before it is the main source. A main source
+//                 whose first line is the comment ";OPT letters" also gets
+//                 the options of its letters: k -k, s -srec, c -coe, y -sym.
 //
 // Every run happens in a private scratch folder, made once per process in
 // $TMPDIR (or /tmp); the process changes into it once, before its first run,
@@ -69,7 +71,25 @@ struct Options {
     std::vector<std::string> args;  // after the source name
     std::string image;              // the image file the run writes
     bool list = false;
+    bool symbols = false;           // -sym: src.s.SYM too
+    bool keep_going = false;        // -k: up to 100 errors
 };
+
+// The further options of a first line ";OPT letters".
+void further_options(std::string_view source, Options& o) {
+    constexpr std::string_view MARK = ";OPT ";
+    if (source.substr(0, MARK.size()) != MARK) return;
+    const bool named = !o.image.empty() && o.image == NAMED_IMAGE;
+    for (std::size_t i = MARK.size(); i < source.size() && source[i] != '\r' && source[i] != '\n'; ++i) {
+        switch (source[i]) {
+            case 'k': o.args.push_back("-k"); o.keep_going = true; break;
+            case 's': o.args.push_back("-srec"); if (!named) o.image = "image.srec"; break;
+            case 'c': o.args.push_back("-coe"); if (!named) o.image = "bootcode.coe"; break;
+            case 'y': o.args.push_back("-sym"); o.symbols = true; break;
+            default: break;
+        }
+    }
+}
 
 // bit 0: -list; bit 1: -code; bits 2-3: the format (hex text, -mif, -bin,
 // -ihex); bits 4-6: the ROM size (-0 -1 -2 -4 -8 -16 -32, or 7 for none);
@@ -311,10 +331,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // can start its workers by the program name it was given.
     if (scratch_dir.empty()) make_scratch_dir();
     if (size == 0) return 0;
-    const Options o = options_of(data[0]);
+    Options o = options_of(data[0]);
     const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::size_t sep = body.find(SEPARATOR);
     const std::string_view main_text = body.substr(0, sep);
+    further_options(main_text, o);
     const bool has_include = sep != std::string_view::npos;
     const std::string_view include_text = has_include ? body.substr(sep + SEPARATOR.size()) : std::string_view();
 
@@ -363,6 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (status == 0) {
         std::vector<std::string> expected{o.image};
         if (o.list) expected.push_back(LISTING_NAME);
+        if (o.symbols) expected.push_back("src.s.SYM");
         std::sort(expected.begin(), expected.end());
         if (added != expected) violation("success left other files than the image and the listing asked for", o,
                                          status, console, files);
@@ -384,7 +406,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int errors = 0;
             for (std::string_view line : console_lines(console))
                 if (contains(line, ERROR_LINE) || starts_with(line, INPUT_LINE)) ++errors;
-            if (errors > 1) violation("more than one reading-pass error line", o, status, console, files);
+            if (errors > (o.keep_going ? 100 : 1))
+                violation("more reading-pass error lines than allowed", o, status, console, files);
         }
     } else {
         if (!contains(console, "Error : cannot "))
