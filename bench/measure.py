@@ -28,8 +28,10 @@ DEVNULL = os.devnull
 
 
 def spawn_rusage(argv):
-    """Runs argv with standard output to /dev/null; returns (status, rusage)."""
-    actions = [(os.POSIX_SPAWN_OPEN, 1, DEVNULL, os.O_WRONLY, 0)]
+    """Runs argv with standard output and standard error to /dev/null (the
+    large sources draw a warning there); returns (status, rusage)."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, DEVNULL, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, DEVNULL, os.O_WRONLY, 0)]
     try:
         pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
     except (AttributeError, NotImplementedError):  # very old Python
@@ -37,6 +39,7 @@ def spawn_rusage(argv):
         if pid == 0:
             fd = os.open(DEVNULL, os.O_WRONLY)
             os.dup2(fd, 1)
+            os.dup2(fd, 2)
             os.execv(argv[0], argv)
     _, status, ru = os.wait4(pid, 0)
     code = os.WEXITSTATUS(status) if os.WIFEXITED(status) else -1
