@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace velmot {
@@ -48,20 +49,31 @@ bool SourceFile::open(const std::string& name) {
 
 // A line ended by a line feed alone reads like one ended by carriage return
 // and line feed: every lone line feed gets its carriage return here, once.
+// The line feeds are found with memchr, the text is copied only when one
+// of them is lone.
 void SourceFile::assign(std::string text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    auto lone_at = [begin](const char* lf) { return lf == begin || lf[-1] != '\r'; };
     std::size_t lone = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++lone;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+        lone += lone_at(p);
     if (lone == 0) {
         data_ = std::move(text);
     } else {
         data_.clear();
         data_.reserve(text.size() + lone);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) data_.push_back('\r');
-            data_.push_back(text[i]);
+        const char* from = begin;
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
+            if (!lone_at(p)) continue;
+            data_.append(from, p);
+            data_.push_back('\r');
+            from = p;  // the line feed itself goes with the next piece
         }
+        data_.append(from, end);
     }
+    const void* ctrl_z = std::memchr(data_.data(), CTRL_Z, data_.size());
+    end_ = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data_.data()) : data_.size();
     pos_ = 0;
     open_ = true;
     dev_ = ino_ = 0;
@@ -70,16 +82,15 @@ void SourceFile::assign(std::string text) {
 void SourceFile::close() {
     data_.clear();
     data_.shrink_to_fit();
-    pos_ = 0;
+    pos_ = end_ = 0;
     open_ = false;
     dev_ = ino_ = 0;
 }
 
 void SourceFile::skip_line() {
-    while (!eof()) {
-        char c = data_[pos_++];
-        if (c == '\n') return;
-    }
+    const char* const at = data_.data() + pos_;
+    const void* lf = std::memchr(at, '\n', end_ - pos_);
+    pos_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) + 1 : end_;
 }
 
 void CHANGE_FILE(SourceFile& fi1, SourceFile& fi2) { std::swap(fi1, fi2); }

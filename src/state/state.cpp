@@ -66,13 +66,11 @@ TableArena& table_arena() {
     return arena;
 }
 
-alignas(RunState) unsigned char state_storage[sizeof(RunState)];
-RunState* construct_state() { return new (state_storage) RunState(); }
 }  // namespace
 
 void* TABLE_STORAGE(std::size_t bytes, std::size_t align) { return table_arena().take(bytes, align); }
 
-RunState& G = *construct_state();
+RunState G;
 
 std::ostream& CONSOLE() { return console_stream ? *console_stream : std::cout; }
 

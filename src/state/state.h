@@ -154,8 +154,12 @@ public:
     void push_back(char c) {
         if (len_ < N) buf_[len_++] = c;
     }
+    // As push_back of each character of s, copied at once (s may lie in buf_).
     void append(std::string_view s) {
-        for (char c : s) push_back(c);
+        const std::size_t n = s.size() < static_cast<std::size_t>(N - len_) ? s.size() : N - len_;
+        if (n == 0) return;
+        std::memmove(buf_ + len_, s.data(), n);
+        len_ += static_cast<int>(n);
     }
     void assign(std::string_view s) {
         len_ = 0;
@@ -399,7 +403,9 @@ struct RunState {
     int32_t S_LABELS = 0;  // label references recorded
 };
 
-extern RunState& G;
+// The one run state, an object at a fixed address: G.X is one addressing
+// mode, no pointer to load first.
+extern RunState G;
 
 // Puts every table and counter of the run back into its initial state.
 void RESET_RUN_STATE();
