@@ -116,12 +116,14 @@ public:
         return data_[i - LO];
     }
     // The entries first..last (first <= last) as one array, for a loop over
-    // them: the range is checked here once, as every index in it would be.
+    // them: the range is checked here once, as every index in it would be,
+    // and a fault names the first index outside, as a loop from first up
+    // would meet it.
     T* range(long first, long last) {
         if (first < LO || first > HI) [[unlikely]]
             RANGE_ERROR(name_, first, LO, HI);
-        if (last < LO || last > HI) [[unlikely]]
-            RANGE_ERROR(name_, last, LO, HI);
+        if (last > HI) [[unlikely]]
+            RANGE_ERROR(name_, HI + 1L, LO, HI);
         build_to(last);
         return data_ + (first - LO);
     }
