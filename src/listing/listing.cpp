@@ -114,17 +114,18 @@ void WR_LIST() {
     const int32_t* const mem_of = records > 0 ? G.INST_MEM.range(1, records) : nullptr;
     const int32_t* const len_of = records > 0 ? G.INST_LENG.range(1, records) : nullptr;
     const int32_t* const text_of = records > 0 ? G.LIST_INST.range(1, records + 1L) : nullptr;
-    // The size: the text with a prefix per line, the address and code
-    // columns of every record, the lines of code bytes that continue them.
-    // Every line read (LINE_NR) ended with its line feed in the text, so
-    // that counts the prefixes closely enough; the string grows if not.
+    // The size: the text; in front of each of its lines the prefix or the
+    // address and code columns of a record (as wide), these also for a
+    // record without a line of its own; the lines of code bytes beyond the
+    // first eight. Every line read (LINE_NR) left its line feed in the text,
+    // so that counts the lines; should the size be short, the string grows.
     std::size_t size = static_cast<std::size_t>(G.LIST_COU > 0 ? G.LIST_COU : 0);
     size += static_cast<std::size_t>(G.LINE_NR > 0 ? G.LINE_NR + 2 : 2) * prefix.size() + 32;
     for (int32_t r = 0; r < records; ++r) {
-        size += G.LIST_CODE ? 28 : 10;
+        if (text_of[r] > text_of[r + 1] - 1) size += prefix.size();
         if (G.LIST_CODE && len_of[r] > 8) size += static_cast<std::size_t>((len_of[r] - 1) / 8) * 28;
     }
-    std::string listing;
+    std::string listing = TAKE_SPARE_TEXT();
     ListText out(listing, size);
 
     const int32_t first = G.LIST_INST[1];
@@ -161,6 +162,7 @@ void WR_LIST() {
     }
     out.finish();
     WRITE_OUTPUT_FILE(G.FIRST_ARG + ".LST", listing);
+    KEEP_SPARE_TEXT(std::move(listing));
     CONSOLE() << G.LIST_COU << " bytes source text\n";
 }
 

@@ -27,7 +27,8 @@ namespace {
 //  - take a record's bytes as one block of MEM_AR, its range checked once
 //    (a fault names the index where the byte-by-byte loop would stop),
 //  - size the output first and fill it through a pointer, so it is
-//    allocated once and never copied,
+//    allocated once and never copied, in the memory the source text was
+//    read into (TAKE_SPARE_TEXT: no new pages),
 //  - write two hex digits per table lookup.
 
 // Two hex digits (capitals) of every byte value.
@@ -140,7 +141,8 @@ void WR_FILES() {
     } else {
         size += 10 * static_cast<std::size_t>(lines);
     }
-    std::string out(size, '\0');
+    std::string out = TAKE_SPARE_TEXT();
+    out.resize(size);
     char* o = put_text(out.data(), header.data(), header.size());
 
     int32_t k = 0;
@@ -182,6 +184,7 @@ void WR_FILES() {
     if (mif) o = put_text(o, END, sizeof END - 1);
     out.resize(static_cast<std::size_t>(o - out.data()));  // the exact size: no change
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
+    KEEP_SPARE_TEXT(std::move(out));
     if (words > depth) rom_too_small();
 }
 
@@ -190,16 +193,18 @@ void WR_BIN() {
     const int32_t end = G.INST_ADR[G.INSTRUC + 1];
     const bool too_large = end > G.ROM_SIZE;
     const std::size_t filler = too_large ? 0 : static_cast<std::size_t>(G.ROM_SIZE - end);
-    std::string out(stream + filler, static_cast<char>(0xFF));
+    std::string out = TAKE_SPARE_TEXT();
+    out.resize(stream + filler, static_cast<char>(0xFF));
     char* o = out.data();
     for_each_run([&o](const uint8_t* p, std::size_t n) { o = put_text(o, reinterpret_cast<const char*>(p), n); },
                  [&o](std::size_t n) { o += n; });  // the filler is there already
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
+    KEEP_SPARE_TEXT(std::move(out));
     if (too_large) rom_too_small();
 }
 
 void WR_IHEX() {
-    std::string out;
+    std::string out = TAKE_SPARE_TEXT();
     // A data record holds 32 bytes: ":20", the address, "00", 64 digits, the
     // checksum and the line end.
     constexpr std::size_t RECORD = 1 + 2 + 4 + 2 + 64 + 2 + 2;
@@ -262,6 +267,7 @@ void WR_IHEX() {
         while (k < static_cast<uint32_t>(G.ROM_SIZE)) iausgabe(0xFF);
     out += ":00000001FF\r\n";
     WRITE_OUTPUT_FILE(G.MIF_FILE, out);
+    KEEP_SPARE_TEXT(std::move(out));
     if (G.ROM_SIZE > 0 && k > static_cast<uint32_t>(G.ROM_SIZE)) rom_too_small();
 }
 

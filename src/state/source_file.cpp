@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -23,22 +24,31 @@ bool SourceFile::open(const std::string& name) {
         ::close(fd);
         return false;
     }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
+    // Read straight into the text: sized for the file as it is now, grown
+    // if it grows while it is read (to the same limit), cut to what was read.
+    std::string text = TAKE_SPARE_TEXT();
+    std::size_t have = 0;
+    // Room for three times the text: address space only, no page is touched
+    // before it is written. After the reading pass this memory holds the
+    // image and the listing (TAKE_SPARE_TEXT), and a listing is about two
+    // and a half times its source.
+    text.reserve(3 * static_cast<std::size_t>(st.st_size) + 65536);
+    text.resize(static_cast<std::size_t>(st.st_size) + 1);
     bool failed = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == text.size()) {
+            if (static_cast<long long>(have) >= MAX_SOURCE_BYTES + 1) break;
+            text.resize(std::min<std::size_t>(2 * have, MAX_SOURCE_BYTES + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failed = true;
         if (n <= 0) break;
-        // A file that grows while it is read is held to the same limit.
-        if (static_cast<long long>(text.size()) + n > MAX_SOURCE_BYTES) {
-            failed = true;
-            break;
-        }
-        text.append(buf, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<long long>(have) > MAX_SOURCE_BYTES) failed = true;
+    text.resize(have);
     ::close(fd);
     if (failed) return false;
     assign(std::move(text));
@@ -79,9 +89,28 @@ void SourceFile::assign(std::string text) {
     dev_ = ino_ = 0;
 }
 
+namespace {
+// The memory of the last source text closed, kept for the next large text
+// (see TAKE_SPARE_TEXT).
+std::string spare_text;
+}  // namespace
+
+std::string TAKE_SPARE_TEXT() {
+    std::string s = std::move(spare_text);
+    spare_text = std::string();
+    s.clear();
+    return s;
+}
+
+void KEEP_SPARE_TEXT(std::string&& text) {
+    if (text.capacity() > spare_text.capacity()) spare_text = std::move(text);
+    text = std::string();
+}
+
 void SourceFile::close() {
-    data_.clear();
-    data_.shrink_to_fit();
+    // The text's memory is kept as the spare: its pages are in use already,
+    // so the next large text (an image, a listing) costs no new pages.
+    KEEP_SPARE_TEXT(std::move(data_));
     pos_ = end_ = 0;
     open_ = false;
     dev_ = ino_ = 0;

@@ -59,6 +59,14 @@ private:
     unsigned long long dev_ = 0, ino_ = 0;
 };
 
+// Speed: an empty string with the memory of the last source text closed (or
+// none), for a large text built after the reading pass: pages the process
+// has written already cost no page faults, fresh ones do.
+std::string TAKE_SPARE_TEXT();
+// Keeps the memory of a text that is no longer needed as the spare (the
+// larger of the two is kept).
+void KEEP_SPARE_TEXT(std::string&& text);
+
 // Exchanges two open files with their read positions.
 void CHANGE_FILE(SourceFile& fi1, SourceFile& fi2);
 
