@@ -156,10 +156,12 @@ void plain_token_run() {
     // beyond the capacity of ST.
     char folded[ST_LENG];
     const std::size_t room = static_cast<std::size_t>(ST_LENG - G.ST.size());
-    std::size_t n = 0;
-    for (; p < end && kind(p) == NAME; ++p)
-        if (n < room) folded[n++] = CHARS.upper[static_cast<unsigned char>(*p)];
-    G.ST.append(std::string_view(folded, n));
+    const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
+    char* f = folded;
+    for (; p < copy_end && kind(p) == NAME; ++p) *f++ = CHARS.upper[static_cast<unsigned char>(*p)];
+    if (p == copy_end)
+        while (p < end && kind(p) == NAME) ++p;  // beyond the capacity
+    G.ST.append(std::string_view(folded, static_cast<std::size_t>(f - folded)));
     if (p < end && kind(p) == SEPARATOR) {
         G.C = *p == '\t' ? ' ' : *p;
         G.STOP = true;
@@ -224,7 +226,8 @@ void NEW_LINE() {
         // The rest of the line up to its line feed into the listing text.
         const char* const at = G.INFI.cursor();
         const std::size_t left = static_cast<std::size_t>(G.INFI.limit() - at);
-        const void* lf = std::memchr(at, '\n', left);
+        // Mostly called at a carriage return: only its line feed is left.
+        const void* lf = left > 0 && *at == '\n' ? at : std::memchr(at, '\n', left);
         const std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - at) + 1 : left;
         if (n > 0) G.C = at[n - 1];
         read_run(at, n);

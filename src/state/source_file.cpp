@@ -117,6 +117,11 @@ void SourceFile::close() {
 }
 
 void SourceFile::skip_line() {
+    // Mostly called at a carriage return: only its line feed is left.
+    if (pos_ < end_ && data_[pos_] == '\n') {
+        ++pos_;
+        return;
+    }
     const char* const at = data_.data() + pos_;
     const void* lf = std::memchr(at, '\n', end_ - pos_);
     pos_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) + 1 : end_;

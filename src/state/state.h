@@ -156,11 +156,34 @@ public:
     void push_back(char c) {
         if (len_ < N) buf_[len_++] = c;
     }
-    // As push_back of each character of s, copied at once (s may lie in buf_).
+    // As push_back of each character of s, copied at once (s may lie in
+    // buf_). Speed: a token is short, so up to 16 characters are copied
+    // with a few fixed-size moves (all loads before the stores) instead of
+    // a call of memmove.
     void append(std::string_view s) {
         const std::size_t n = s.size() < static_cast<std::size_t>(N - len_) ? s.size() : N - len_;
-        if (n == 0) return;
-        std::memmove(buf_ + len_, s.data(), n);
+        char* const d = buf_ + len_;
+        const char* const p = s.data();
+        if (n > 16) {
+            std::memmove(d, p, n);
+        } else if (n >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + n - 8, 8);
+            std::memcpy(d, &head, 8);
+            std::memcpy(d + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            std::memcpy(d, &head, 4);
+            std::memcpy(d + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char first = p[0], middle = p[n / 2], last = p[n - 1];
+            d[0] = first;
+            d[n / 2] = middle;
+            d[n - 1] = last;
+        }
         len_ += static_cast<int>(n);
     }
     void assign(std::string_view s) {
