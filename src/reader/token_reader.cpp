@@ -41,7 +41,19 @@ void list_append_run(const char* s, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k) LIST_APPEND(s[k]);
         return;
     }
-    std::memcpy(G.LIST_MEM.range(first, last), s, n);
+    char* const d = G.LIST_MEM.range(first, last);
+    if (n >= 8 && n <= 16) {
+        // A short run (most are): two fixed-size moves, no call.
+        uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n < 8) {
+        for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
+    } else {
+        std::memcpy(d, s, n);
+    }
     G.LIST_COU = static_cast<int32_t>(last);
 }
 
@@ -271,6 +283,14 @@ void GET_C() {
             // Nothing left to read: the caller sees a blank and reports its own error.
             G.C = ' ';
             return;
+        }
+        // A run of blanks at once: each would be one step below, C a blank.
+        const char* const at = G.INFI.cursor();
+        const std::size_t blanks = static_cast<std::size_t>(skip_blanks(at, G.INFI.limit()) - at);
+        if (blanks > 0) {
+            read_run(at, blanks);
+            G.C = ' ';
+            continue;
         }
         read_lookahead();
     } while (G.C == ' ');
