@@ -57,17 +57,31 @@ bool SourceFile::open(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// Whether some line feed has no carriage return before it. Speed: one pass
+// without an exit in the loop, which the compiler turns into vector
+// compares, instead of a search per line.
+bool has_lone_line_feed(const char* t, std::size_t n) {
+    if (n == 0) return false;
+    unsigned char lone = t[0] == '\n';
+    for (std::size_t i = 1; i < n; ++i) lone |= static_cast<unsigned char>((t[i] == '\n') & (t[i - 1] != '\r'));
+    return lone != 0;
+}
+
+}  // namespace
+
 // A line ended by a line feed alone reads like one ended by carriage return
 // and line feed: every lone line feed gets its carriage return here, once.
-// The line feeds are found with memchr, the text is copied only when one
-// of them is lone.
+// The text is copied only when it has one.
 void SourceFile::assign(std::string text) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     auto lone_at = [begin](const char* lf) { return lf == begin || lf[-1] != '\r'; };
     std::size_t lone = 0;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-        lone += lone_at(p);
+    if (has_lone_line_feed(begin, text.size()))
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+            lone += lone_at(p);
     if (lone == 0) {
         data_ = std::move(text);
     } else {
