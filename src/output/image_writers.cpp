@@ -1,5 +1,6 @@
 #include "output/image_writers.h"
 
+#include <bit>
 #include <cstring>
 #include <ostream>
 
@@ -156,30 +157,68 @@ void WR_FILES() {
         o = put_text(o, "\r\n", 2);
         ++k;
     };
-    uint32_t word = 0;
-    int count = 0;
-    auto put_byte = [&](uint8_t b) {
-        word |= static_cast<uint32_t>(b) << (8 * count);
-        if (++count == 4) {
-            write_word(word);
-            word = 0;
-            count = 0;
+    // The stream is gathered in a small buffer, a block of words written
+    // from it when it is full; short records are copied with two
+    // fixed-size moves that read only the record's bytes.
+    constexpr std::size_t STAGE = 4096;
+    uint8_t stage[STAGE + 16];
+    std::size_t staged = 0;
+    auto flush = [&](std::size_t whole) {
+        for (std::size_t at = 0; at < whole; at += 4) {
+            uint32_t w;
+            std::memcpy(&w, stage + at, 4);
+            if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
+            write_word(w);
+        }
+        std::memmove(stage, stage + whole, staged - whole);
+        staged -= whole;
+    };
+    auto stage_bytes = [&](const uint8_t* p, std::size_t n) {
+        if (n <= 16 && staged + n <= STAGE) {
+            uint8_t* const d = stage + staged;
+            if (n >= 8) {
+                uint64_t head, tail;
+                std::memcpy(&head, p, 8);
+                std::memcpy(&tail, p + n - 8, 8);
+                std::memcpy(d, &head, 8);
+                std::memcpy(d + n - 8, &tail, 8);
+            } else if (n >= 4) {
+                uint32_t head, tail;
+                std::memcpy(&head, p, 4);
+                std::memcpy(&tail, p + n - 4, 4);
+                std::memcpy(d, &head, 4);
+                std::memcpy(d + n - 4, &tail, 4);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
+            }
+            staged += n;
+            return;
+        }
+        while (n > 0) {
+            const std::size_t take = n < STAGE - staged ? n : STAGE - staged;
+            std::memcpy(stage + staged, p, take);
+            staged += take;
+            p += take;
+            n -= take;
+            if (staged == STAGE) flush(STAGE);
         }
     };
-    for_each_run(
-        [&](const uint8_t* p, std::size_t n) {
-            std::size_t at = 0;
-            // Whole words straight from the record while a word begins here.
-            if (count == 0)
-                for (; n - at >= 4; at += 4)
-                    write_word(static_cast<uint32_t>(p[at]) | static_cast<uint32_t>(p[at + 1]) << 8 |
-                               static_cast<uint32_t>(p[at + 2]) << 16 | static_cast<uint32_t>(p[at + 3]) << 24);
-            for (; at < n; ++at) put_byte(p[at]);
-        },
-        [&](std::size_t n) {
-            while (n-- > 0) put_byte(0x00);
-        });
-    if (count > 0) write_word(word);
+    auto stage_fill = [&](std::size_t n) {
+        while (n > 0) {
+            const std::size_t take = n < STAGE - staged ? n : STAGE - staged;
+            std::memset(stage + staged, 0x00, take);
+            staged += take;
+            n -= take;
+            if (staged == STAGE) flush(STAGE);
+        }
+    };
+    for_each_run(stage_bytes, stage_fill);
+    if (staged % 4 != 0) {
+        // The last word, its missing bytes zero.
+        std::memset(stage + staged, 0, 4 - staged % 4);
+        staged += 4 - staged % 4;
+    }
+    flush(staged);
     while (k < fill_to) write_word(0);
     if (mif) o = put_text(o, END, sizeof END - 1);
     out.resize(static_cast<std::size_t>(o - out.data()));  // the exact size: no change
