@@ -297,26 +297,74 @@ void GET_C() {
     G.C = upcase(G.C);
 }
 
+namespace {
+
+// A quoted or bracketed item (C is its opening quote or bracket); false
+// when the file ends inside it.
+[[gnu::noinline]] bool quoted_item() {
+    G.STOP = false;
+    G.FOUND = (G.C == '[');
+    mark_token_start();
+    const char closing = G.FOUND ? ']' : '\'';
+    G.ST.clear();
+    if (G.FOUND) G.C = upcase(G.C);
+    G.ST.push_back(G.C);
+    if (!read_item_rest(closing, G.FOUND)) {
+        unclosed_item();
+        return false;
+    }
+    G.ST.push_back(G.C);
+    // The lookahead is folded, and a comment right after the item is a
+    // comment, as after any other token.
+    read_lookahead();
+    G.C = upcase(G.C);
+    return true;
+}
+
+// One step of the plain-token loop: the next character, whatever it is;
+// false when the file ends inside a quoted item. Out of line, so that the
+// runs of GETST keep their registers.
+[[gnu::noinline]] bool plain_token_step() {
+    if (G.INFI.eof()) {
+        G.C = ' ';
+        G.STOP = true;
+        return true;
+    }
+    G.C = read_char();
+    if (G.C == '\r') {
+        NEW_LINE();
+    } else if (G.C == '\'' && G.ST.empty()) {
+        mark_token_start();
+        G.ST.push_back(G.C);
+        if (!read_item_rest('\'', false)) {
+            unclosed_item();
+            return false;
+        }
+        G.ST.push_back(G.C);
+    } else if (G.C == ';') {
+        NEW_LINE();
+    } else if (G.C == '[' && !G.ST.empty()) {
+        G.STOP = true;
+    } else {
+        if (G.C == '\t') G.C = ' ';
+        if (G.C != ' ' || !G.ST.empty()) {
+            if (TRENNER(G.C)) {
+                G.STOP = true;
+            } else {
+                if (G.ST.empty()) mark_token_start();
+                G.ST.push_back(upcase(G.C));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
-        // A quoted or bracketed item.
-        G.STOP = false;
-        G.FOUND = (G.C == '[');
-        mark_token_start();
-        const char closing = G.FOUND ? ']' : '\'';
-        G.ST.clear();
-        if (G.FOUND) G.C = upcase(G.C);
-        G.ST.push_back(G.C);
-        if (!read_item_rest(closing, G.FOUND)) {
-            unclosed_item();
-            return;
-        }
-        G.ST.push_back(G.C);
-        // The lookahead is folded, and a comment right after the item is a
-        // comment, as after any other token.
-        read_lookahead();
-        G.C = upcase(G.C);
+        if (!quoted_item()) return;
     } else {
         // A plain token.
         if (!TRENNER(G.C)) {
@@ -328,37 +376,7 @@ void GETST() {
         while (!G.STOP) {
             plain_token_run();
             if (G.STOP) break;
-            if (G.INFI.eof()) {
-                G.C = ' ';
-                G.STOP = true;
-                break;
-            }
-            G.C = read_char();
-            if (G.C == '\r') {
-                NEW_LINE();
-            } else if (G.C == '\'' && G.ST.empty()) {
-                mark_token_start();
-                G.ST.push_back(G.C);
-                if (!read_item_rest('\'', false)) {
-                    unclosed_item();
-                    return;
-                }
-                G.ST.push_back(G.C);
-            } else if (G.C == ';') {
-                NEW_LINE();
-            } else if (G.C == '[' && !G.ST.empty()) {
-                G.STOP = true;
-            } else {
-                if (G.C == '\t') G.C = ' ';
-                if (G.C != ' ' || !G.ST.empty()) {
-                    if (TRENNER(G.C)) {
-                        G.STOP = true;
-                    } else {
-                        if (G.ST.empty()) mark_token_start();
-                        G.ST.push_back(upcase(G.C));
-                    }
-                }
-            }
+            if (!plain_token_step()) return;
         }
     }
     skip_to_lookahead();
