@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Times velmot against cat on the benchmark sources; called by run.sh.
 
-    measure.py VELMOT DIR RUNS
+    measure.py VELMOT DIR RUNS [BASELINE]
+
+With BASELINE (another velmot binary) every round runs that binary too, right
+after VELMOT on the same case, and a second table compares the two: on a
+machine whose load changes, paired runs compare two builds more fairly than
+two benchmark runs one after the other.
 
 DIR holds workload.s (29,000 instructions), half.s (14,500), full.s (every
 table full) and nop.s (one NOP). Each case runs RUNS times, velmot and cat
@@ -28,8 +33,10 @@ DEVNULL = os.devnull
 
 
 def spawn_rusage(argv):
-    """Runs argv with standard output to /dev/null; returns (status, rusage)."""
-    actions = [(os.POSIX_SPAWN_OPEN, 1, DEVNULL, os.O_WRONLY, 0)]
+    """Runs argv with standard output and standard error to /dev/null (the
+    large sources draw a warning there); returns (status, rusage)."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, DEVNULL, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, DEVNULL, os.O_WRONLY, 0)]
     try:
         pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
     except (AttributeError, NotImplementedError):  # very old Python
@@ -37,6 +44,7 @@ def spawn_rusage(argv):
         if pid == 0:
             fd = os.open(DEVNULL, os.O_WRONLY)
             os.dup2(fd, 1)
+            os.dup2(fd, 2)
             os.execv(argv[0], argv)
     _, status, ru = os.wait4(pid, 0)
     code = os.WEXITSTATUS(status) if os.WIFEXITED(status) else -1
@@ -116,8 +124,25 @@ def ms(s):
     return "%8.2f" % (s * 1000)
 
 
+class Baseline:
+    """The same case run by the baseline binary (no cat of its own)."""
+
+    def __init__(self, case, binary):
+        self.argv = [binary] + case.argv[1:]
+        self.t, self.faults = [], []
+
+    def run(self, keep):
+        status, ru = spawn_rusage(self.argv)
+        if status != 0:
+            sys.exit("baseline %s: exit status %d" % (" ".join(self.argv[1:]), status))
+        if keep:
+            self.t.append(ru.ru_utime + ru.ru_stime)
+            self.faults.append(ru.ru_minflt + ru.ru_majflt)
+
+
 def main():
     velmot, d, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    baseline = sys.argv[4] if len(sys.argv) > 4 and sys.argv[4] else None
     os.chdir(d)  # velmot writes its image and listing here
     w = os.path.join(d, "workload.s")
     h = os.path.join(d, "half.s")
@@ -131,9 +156,12 @@ def main():
     ]
     # Round by round, every case once per round, so that a change in the
     # machine's load falls on all cases alike; the first round warms up.
+    bases = [Baseline(c, baseline) for c in cases] if baseline else []
     for r in range(runs + 1):
-        for c in cases:
+        for i, c in enumerate(cases):
             c.run_pair(keep=r > 0)
+            if bases:
+                bases[i].run(keep=r > 0)
     for c in cases:
         c.measure_rss()
     work, full, nop, half = cases
@@ -157,6 +185,15 @@ def main():
             print("perf stat -e page-faults, workload 29000: %d" % pw)
     else:
         print("perf stat: not available here (page faults above are from rusage)")
+    if bases:
+        print()
+        print("baseline: %s (paired with the runs above)" % baseline)
+        print("%-26s %10s %10s %8s %8s %8s" % ("case", "base ms", "velmot ms", "speed-up", "faults", "faults"))
+        for c, b in zip(cases, bases):
+            tb = statistics.median(b.t)
+            print("%-26s %10s %10s %7.2fx %8d %8d" % (
+                c.name, ms(tb), ms(c.med()), tb / c.med() if c.med() > 0 else float("inf"),
+                statistics.median(b.faults), statistics.median(c.faults)))
     print()
     print("goals: workload <= 3x cat: %s; NOP <= 2 ms and <= 200 faults: %s; "
           "full < 15 ms: %s; linearity <= 2.1: %s; peak RSS (workload) <= 6.5 MB: %s" % (

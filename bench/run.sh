@@ -5,6 +5,8 @@
 #   bench/run.sh [RUNS]        RUNS paired runs per case, default 10
 #
 # VELMOT=/path/to/velmot bench/run.sh  times that binary instead of building.
+# BASELINE=/path/to/velmot bench/run.sh  also times that binary, paired with
+#                                        the first round by round, and compares.
 # Needs cmake, a C++20 compiler and python3; perf is used when it works.
 set -euo pipefail
 
@@ -35,4 +37,8 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || true)
 echo "machine: $(nproc) cpus, ${cpu:-unknown cpu}; $(uname -sr)"
 echo "velmot: $VELMOT"
 echo "sources: workload.s $(wc -c <"$tmp/workload.s") bytes, full.s $(wc -c <"$tmp/full.s") bytes"
-python3 "$here/measure.py" "$VELMOT" "$tmp" "$runs"
+if [ -n "${BASELINE:-}" ]; then
+  BASELINE=$(cd "$(dirname "$BASELINE")" && pwd)/$(basename "$BASELINE")
+  echo "baseline: $BASELINE"
+fi
+python3 "$here/measure.py" "$VELMOT" "$tmp" "$runs" "${BASELINE:-}"

@@ -1,7 +1,7 @@
 #include "encoding/opcode_table.h"
 
-#include <algorithm>
-#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "state/state.h"
@@ -367,27 +367,44 @@ constexpr OpcodeRow ROWS[OP_ZAHL] = {
     {".SIZE   ",  0x0,     0, DIR_IGNORED_LINE, 0},  // 353
 };
 
-uint64_t pack_key(std::string_view s) {
+// The 8-character key as one integer, the first character in the lowest
+// byte; characters beyond the eighth do not count, missing ones are blanks.
+constexpr uint64_t pack_key(std::string_view s) {
     uint64_t k = 0;
-    for (int i = 0; i < 8; ++i) {
-        unsigned char c = i < static_cast<int>(s.size()) ? static_cast<unsigned char>(s[i]) : ' ';
+    for (int i = 7; i >= 0; --i) {
+        const unsigned char c = i < static_cast<int>(s.size()) ? static_cast<unsigned char>(s[i]) : ' ';
         k = (k << 8) | c;
     }
     return k;
 }
 
+// Speed: FIND_OPCODE is asked for every statement. Its keys are looked up in
+// a hash table of every row's mnemonic, built by the compiler: one multiply,
+// and on average little more than one compare of two integers. All
+// mnemonics are distinct, so the row found is the one a linear search from
+// row 1 would find.
+constexpr int HASH_BITS = 10;  // 1024 slots for 353 rows
+constexpr int HASH_SLOTS = 1 << HASH_BITS;
+
+constexpr std::size_t hash_slot(uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - HASH_BITS));
+}
+
 struct KeyIndex {
-    std::array<std::pair<uint64_t, int>, OP_ZAHL> keys;
-    KeyIndex() {
-        for (int i = 0; i < OP_ZAHL; ++i) keys[i] = {pack_key(ROWS[i].OPCODE), i + 1};
-        std::sort(keys.begin(), keys.end());
+    uint64_t key[HASH_SLOTS];
+    int16_t row[HASH_SLOTS];  // 1..OP_ZAHL, 0 for an empty slot
+    constexpr KeyIndex() : key(), row() {
+        for (int i = 0; i < OP_ZAHL; ++i) {
+            const uint64_t k = pack_key(ROWS[i].OPCODE);
+            std::size_t slot = hash_slot(k);
+            while (row[slot] != 0) slot = (slot + 1) % HASH_SLOTS;
+            key[slot] = k;
+            row[slot] = static_cast<int16_t>(i + 1);
+        }
     }
 };
 
-const KeyIndex& key_index() {
-    static const KeyIndex index;
-    return index;
-}
+constexpr KeyIndex KEY_INDEX;
 
 }  // namespace
 
@@ -396,13 +413,18 @@ const OpcodeRow& OPCODE_ROW(int i) {
     return ROWS[i - 1];
 }
 
-// All mnemonics are distinct, so the binary search over the sorted keys finds
-// the same row as a linear search from row 1.
 int FIND_OPCODE(std::string_view st8) {
-    const auto& keys = key_index().keys;
-    const uint64_t k = pack_key(st8);
-    auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(k, 0));
-    return (it != keys.end() && it->first == k) ? it->second : 0;
+    uint64_t k;
+    if (st8.size() >= 8) {
+        std::memcpy(&k, st8.data(), 8);
+        if constexpr (std::endian::native != std::endian::little) k = pack_key(st8);
+    } else {
+        k = pack_key(st8);
+    }
+    for (std::size_t slot = hash_slot(k);; slot = (slot + 1) % HASH_SLOTS) {
+        const int row = KEY_INDEX.row[slot];
+        if (row == 0 || KEY_INDEX.key[slot] == k) return row;
+    }
 }
 
 const char* const PROC_REG[16] = {"UPSR", "DCR", "BPC", "DSR", "CAR", "", "", "",

@@ -1,5 +1,7 @@
 #include "labels/label_table.h"
 
+#include <cstring>
+
 #include "diagnostics/diagnostics.h"
 #include "state/state.h"
 
@@ -92,7 +94,12 @@ void ADD_LABEL() {
         else if (cmp < 0)
             i = 0;
     }
-    for (int32_t j = G.LABELS; j >= i; --j) G.POINTER[j + 1] = G.POINTER[j];
+    // Positions i..LABELS move up by one. Speed: one move of the block
+    // (memmove) instead of two checked accesses per entry; the range
+    // i..LABELS + 1 is checked once, and a full table stops the run at the
+    // same index LABELS + 1 as the entry by entry move did.
+    int32_t* const index = G.POINTER.range(i, G.LABELS + 1);
+    std::memmove(index + 1, index, sizeof(int32_t) * static_cast<std::size_t>(G.LABELS + 1 - i));
     ++G.LABELS;
     G.POINTER[i] = G.LABELS;
     G.HOCH[G.LABELS] = high;

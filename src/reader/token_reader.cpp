@@ -1,5 +1,8 @@
 #include "reader/token_reader.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 
@@ -19,14 +22,114 @@ inline char read_char() {
     return c;
 }
 
-// A token begins with the character just read: its line in the listing
-// text, its position in the file and its place for the diagnostics.
-inline void mark_token_start() {
+// Speed: the loops of GETST read one character per step, and each step loads
+// and stores the state again. The runs below take the characters that need
+// no special step at once, on local pointers: blanks, the characters of a
+// name or number, the text of a quoted item, the rest of a line. They read
+// exactly what the steps would read, put the same characters into ST and the
+// listing text and leave the same lookahead in C; every other character
+// still goes through the steps.
+
+// Appends the n characters at s to the listing text. The whole range is
+// checked once; a run that would overflow the buffer goes character by
+// character, to stop at the same character as ever.
+void list_append_run(const char* s, std::size_t n) {
+    if (n == 0) return;
+    const long first = static_cast<long>(G.LIST_COU) + 1;
+    const long last = first + static_cast<long>(n) - 1;
+    if (last > MAX_LIST) {
+        for (std::size_t k = 0; k < n; ++k) LIST_APPEND(s[k]);
+        return;
+    }
+    char* const d = G.LIST_MEM.range(first, last);
+    if (n >= 8 && n <= 16) {
+        // A short run (most are): two fixed-size moves, no call.
+        uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n < 8) {
+        for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
+    } else {
+        std::memcpy(d, s, n);
+    }
+    G.LIST_COU = static_cast<int32_t>(last);
+}
+
+// Reads the n characters at the read position (into the listing text).
+inline void read_run(const char* at, std::size_t n) {
+    if (G.LIST_FILE) list_append_run(at, n);
+    G.INFI.advance(n);
+}
+
+// What the plain-token steps do with a character, as a table:
+//   NAME      appended to a token that has begun, and begins one (but '\'')
+//   SEPARATOR a blank, a tab or a separator: skipped before a token, ends one
+//   SPECIAL   a line end, a comment, a quote or a bracket: the steps decide
+// "+" and "-" are separators while DATA_TRENNER holds: one table for each.
+// UPPER folds a character to capitals as upcase() does.
+enum CharKind : unsigned char { NAME, SEPARATOR, SPECIAL };
+
+struct CharTables {
+    CharKind plain[256];
+    CharKind data[256];
+    char upper[256];
+    constexpr CharTables() : plain(), data(), upper() {
+        for (int c = 0; c < 256; ++c) {
+            plain[c] = NAME;
+            upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        }
+        for (unsigned char c : {'\r', ';', '[', '\''}) plain[c] = SPECIAL;
+        for (unsigned char c : {' ', '\t', '(', ')', ','}) plain[c] = SEPARATOR;
+        for (int c = 0; c < 256; ++c) data[c] = plain[c];
+        data[static_cast<unsigned char>('+')] = data[static_cast<unsigned char>('-')] = SEPARATOR;
+    }
+};
+constexpr CharTables CHARS;
+
+inline const CharKind* char_kinds() { return G.DATA_TRENNER ? CHARS.data : CHARS.plain; }
+
+// Appends the n characters at s to ST, folded to capitals.
+void append_upcased(const char* s, std::size_t n) {
+    char folded[ST_LENG];
+    const std::size_t room = static_cast<std::size_t>(ST_LENG - G.ST.size());
+    if (n > room) n = room;  // push_back would drop the rest
+    for (std::size_t k = 0; k < n; ++k) folded[k] = CHARS.upper[static_cast<unsigned char>(s[k])];
+    G.ST.append(std::string_view(folded, n));
+}
+
+// The first character at or after p (p < end) that is not a blank, eight
+// blanks compared at a time: the indentation of a line is one step.
+inline const char* skip_blanks(const char* p, const char* end) {
+    constexpr uint64_t BLANKS = 0x2020202020202020u;
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        const uint64_t diff = word ^ BLANKS;
+        if (diff != 0) {
+            // The lowest byte that differs is the first one in memory on a
+            // little-endian machine; elsewhere the bytes are looked at below.
+            if constexpr (std::endian::native == std::endian::little) return p + (std::countr_zero(diff) >> 3);
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && *p == ' ') ++p;
+    return p;
+}
+
+// A token begins with the character at position pos: its line in the
+// listing text, its position in the file and its place for the diagnostics.
+inline void mark_token_at(std::size_t pos) {
     G.LIST_TOKEN = G.LIST_POI;
-    G.TOKEN_POS = G.INFI.pos() - 1;
+    G.TOKEN_POS = pos;
     const std::size_t column = G.TOKEN_POS >= G.LINE_START ? G.TOKEN_POS - G.LINE_START + 1 : 1;
     G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
 }
+
+// A token begins with the character just read.
+inline void mark_token_start() { mark_token_at(G.INFI.pos() - 1); }
 
 // The file ended inside a quoted or bracketed item.
 void unclosed_item() {
@@ -34,12 +137,64 @@ void unclosed_item() {
     G.C = ' ';
 }
 
+// The steps of the plain-token loop that need nothing special, at once: with
+// ST empty the blanks before a token and the token's first character, then
+// the characters that continue it, and a blank or separator that ends it
+// (STOP set, C that character, a tab as a blank). Stops before any other
+// character, which the steps then read.
+void plain_token_run() {
+    const char* const at = G.INFI.cursor();
+    const char* const end = G.INFI.limit();
+    const CharKind* const kinds = char_kinds();
+    auto kind = [kinds](const char* c) { return kinds[static_cast<unsigned char>(*c)]; };
+    const char* p = at;
+    if (G.ST.empty()) {
+        for (;;) {
+            p = skip_blanks(p, end);
+            if (p == end || *p != '\t') break;
+            ++p;
+        }
+        if (p == end || kind(p) != NAME) {
+            // Blanks only: a blank each (a tab too), nothing else begins here.
+            if (p != at) {
+                read_run(at, static_cast<std::size_t>(p - at));
+                G.C = ' ';
+            }
+            return;
+        }
+        mark_token_at(G.INFI.pos() + static_cast<std::size_t>(p - at));
+    }
+    // The token's characters, folded on the way; push_back drops those
+    // beyond the capacity of ST.
+    char folded[ST_LENG];
+    const std::size_t room = static_cast<std::size_t>(ST_LENG - G.ST.size());
+    const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
+    char* f = folded;
+    for (; p < copy_end && kind(p) == NAME; ++p) *f++ = CHARS.upper[static_cast<unsigned char>(*p)];
+    if (p == copy_end)
+        while (p < end && kind(p) == NAME) ++p;  // beyond the capacity
+    G.ST.append(std::string_view(folded, static_cast<std::size_t>(f - folded)));
+    if (p < end && kind(p) == SEPARATOR) {
+        G.C = *p == '\t' ? ' ' : *p;
+        G.STOP = true;
+        ++p;
+    } else if (p != at) {
+        G.C = p[-1];
+    }
+    read_run(at, static_cast<std::size_t>(p - at));
+}
+
 // Step 4 of GETST: moves C to the next character that is not blank.
 void skip_to_lookahead() {
     while (G.C == ' ' && !G.INFI.eof()) {
-        do {
-            G.C = read_char();
-        } while (G.C == ' ' && !G.INFI.eof());
+        // The blanks and the character after them, as a loop of read_char()
+        // while C is a blank would read them.
+        const char* const at = G.INFI.cursor();
+        const char* const end = G.INFI.limit();
+        const char* p = skip_blanks(at, end);
+        if (p < end) ++p;
+        G.C = p[-1];
+        read_run(at, static_cast<std::size_t>(p - at));
         if (G.C == '\r' || G.C == ';')
             NEW_LINE();
         else if (G.C >= 'a' && G.C <= 'z')
@@ -47,6 +202,26 @@ void skip_to_lookahead() {
         else if (G.C == '\t')
             G.C = ' ';
     }
+}
+
+// The rest of a quoted or bracketed item whose first character is in ST:
+// the characters up to the closing one go into ST (folded when fold), the
+// closing one into C. False when the file ends first: then every character
+// left has been read and stored.
+bool read_item_rest(char closing, bool fold) {
+    const char* const at = G.INFI.cursor();
+    const std::size_t left = static_cast<std::size_t>(G.INFI.limit() - at);
+    const void* found = std::memchr(at, closing, left);
+    const std::size_t inside = found ? static_cast<std::size_t>(static_cast<const char*>(found) - at) : left;
+    if (fold) {
+        append_upcased(at, inside);
+    } else {
+        G.ST.append(std::string_view(at, inside));
+    }
+    const std::size_t n = found ? inside + 1 : inside;
+    if (n > 0) G.C = at[n - 1];
+    read_run(at, n);
+    return found != nullptr;
 }
 
 }  // namespace
@@ -60,11 +235,14 @@ void LIST_APPEND(char c) {
 
 void NEW_LINE() {
     if (G.LIST_FILE) {
-        while (!G.INFI.eof()) {
-            G.C = G.INFI.read();
-            LIST_APPEND(G.C);
-            if (G.C == '\n') break;
-        }
+        // The rest of the line up to its line feed into the listing text.
+        const char* const at = G.INFI.cursor();
+        const std::size_t left = static_cast<std::size_t>(G.INFI.limit() - at);
+        // Mostly called at a carriage return: only its line feed is left.
+        const void* lf = left > 0 && *at == '\n' ? at : std::memchr(at, '\n', left);
+        const std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - at) + 1 : left;
+        if (n > 0) G.C = at[n - 1];
+        read_run(at, n);
         G.LIST_OLD = G.LIST_POI;
         G.LIST_POI = G.LIST_COU + 1;
     } else if (!G.INFI.eof()) {
@@ -106,34 +284,87 @@ void GET_C() {
             G.C = ' ';
             return;
         }
+        // A run of blanks at once: each would be one step below, C a blank.
+        const char* const at = G.INFI.cursor();
+        const std::size_t blanks = static_cast<std::size_t>(skip_blanks(at, G.INFI.limit()) - at);
+        if (blanks > 0) {
+            read_run(at, blanks);
+            G.C = ' ';
+            continue;
+        }
         read_lookahead();
     } while (G.C == ' ');
     G.C = upcase(G.C);
 }
 
+namespace {
+
+// A quoted or bracketed item (C is its opening quote or bracket); false
+// when the file ends inside it.
+[[gnu::noinline]] bool quoted_item() {
+    G.STOP = false;
+    G.FOUND = (G.C == '[');
+    mark_token_start();
+    const char closing = G.FOUND ? ']' : '\'';
+    G.ST.clear();
+    if (G.FOUND) G.C = upcase(G.C);
+    G.ST.push_back(G.C);
+    if (!read_item_rest(closing, G.FOUND)) {
+        unclosed_item();
+        return false;
+    }
+    G.ST.push_back(G.C);
+    // The lookahead is folded, and a comment right after the item is a
+    // comment, as after any other token.
+    read_lookahead();
+    G.C = upcase(G.C);
+    return true;
+}
+
+// One step of the plain-token loop: the next character, whatever it is;
+// false when the file ends inside a quoted item. Out of line, so that the
+// runs of GETST keep their registers.
+[[gnu::noinline]] bool plain_token_step() {
+    if (G.INFI.eof()) {
+        G.C = ' ';
+        G.STOP = true;
+        return true;
+    }
+    G.C = read_char();
+    if (G.C == '\r') {
+        NEW_LINE();
+    } else if (G.C == '\'' && G.ST.empty()) {
+        mark_token_start();
+        G.ST.push_back(G.C);
+        if (!read_item_rest('\'', false)) {
+            unclosed_item();
+            return false;
+        }
+        G.ST.push_back(G.C);
+    } else if (G.C == ';') {
+        NEW_LINE();
+    } else if (G.C == '[' && !G.ST.empty()) {
+        G.STOP = true;
+    } else {
+        if (G.C == '\t') G.C = ' ';
+        if (G.C != ' ' || !G.ST.empty()) {
+            if (TRENNER(G.C)) {
+                G.STOP = true;
+            } else {
+                if (G.ST.empty()) mark_token_start();
+                G.ST.push_back(upcase(G.C));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
-        // A quoted or bracketed item.
-        G.STOP = false;
-        G.FOUND = (G.C == '[');
-        mark_token_start();
-        const char closing = G.FOUND ? ']' : '\'';
-        G.ST.clear();
-        do {
-            if (G.FOUND) G.C = upcase(G.C);
-            G.ST.push_back(G.C);
-            if (G.INFI.eof()) {
-                unclosed_item();
-                return;
-            }
-            G.C = read_char();
-        } while (G.C != closing);
-        G.ST.push_back(G.C);
-        // The lookahead is folded, and a comment right after the item is a
-        // comment, as after any other token.
-        read_lookahead();
-        G.C = upcase(G.C);
+        if (!quoted_item()) return;
     } else {
         // A plain token.
         if (!TRENNER(G.C)) {
@@ -143,40 +374,9 @@ void GETST() {
             G.ST.clear();
         G.STOP = false;
         while (!G.STOP) {
-            if (G.INFI.eof()) {
-                G.C = ' ';
-                G.STOP = true;
-                break;
-            }
-            G.C = read_char();
-            if (G.C == '\r') {
-                NEW_LINE();
-            } else if (G.C == '\'' && G.ST.empty()) {
-                mark_token_start();
-                do {
-                    G.ST.push_back(G.C);
-                    if (G.INFI.eof()) {
-                        unclosed_item();
-                        return;
-                    }
-                    G.C = read_char();
-                } while (G.C != '\'');
-                G.ST.push_back(G.C);
-            } else if (G.C == ';') {
-                NEW_LINE();
-            } else if (G.C == '[' && !G.ST.empty()) {
-                G.STOP = true;
-            } else {
-                if (G.C == '\t') G.C = ' ';
-                if (G.C != ' ' || !G.ST.empty()) {
-                    if (TRENNER(G.C)) {
-                        G.STOP = true;
-                    } else {
-                        if (G.ST.empty()) mark_token_start();
-                        G.ST.push_back(upcase(G.C));
-                    }
-                }
-            }
+            plain_token_run();
+            if (G.STOP) break;
+            if (!plain_token_step()) return;
         }
     }
     skip_to_lookahead();

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace velmot {
@@ -22,22 +24,31 @@ bool SourceFile::open(const std::string& name) {
         ::close(fd);
         return false;
     }
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
+    // Read straight into the text: sized for the file as it is now, grown
+    // if it grows while it is read (to the same limit), cut to what was read.
+    std::string text = TAKE_SPARE_TEXT();
+    std::size_t have = 0;
+    // Room for three times the text: address space only, no page is touched
+    // before it is written. After the reading pass this memory holds the
+    // image and the listing (TAKE_SPARE_TEXT), and a listing is about two
+    // and a half times its source.
+    text.reserve(3 * static_cast<std::size_t>(st.st_size) + 65536);
+    text.resize(static_cast<std::size_t>(st.st_size) + 1);
     bool failed = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == text.size()) {
+            if (static_cast<long long>(have) >= MAX_SOURCE_BYTES + 1) break;
+            text.resize(std::min<std::size_t>(2 * have, MAX_SOURCE_BYTES + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failed = true;
         if (n <= 0) break;
-        // A file that grows while it is read is held to the same limit.
-        if (static_cast<long long>(text.size()) + n > MAX_SOURCE_BYTES) {
-            failed = true;
-            break;
-        }
-        text.append(buf, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<long long>(have) > MAX_SOURCE_BYTES) failed = true;
+    text.resize(have);
     ::close(fd);
     if (failed) return false;
     assign(std::move(text));
@@ -46,40 +57,88 @@ bool SourceFile::open(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// Whether some line feed has no carriage return before it. Speed: one pass
+// without an exit in the loop, which the compiler turns into vector
+// compares, instead of a search per line.
+bool has_lone_line_feed(const char* t, std::size_t n) {
+    if (n == 0) return false;
+    unsigned char lone = t[0] == '\n';
+    for (std::size_t i = 1; i < n; ++i) lone |= static_cast<unsigned char>((t[i] == '\n') & (t[i - 1] != '\r'));
+    return lone != 0;
+}
+
+}  // namespace
+
 // A line ended by a line feed alone reads like one ended by carriage return
 // and line feed: every lone line feed gets its carriage return here, once.
+// The text is copied only when it has one.
 void SourceFile::assign(std::string text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    auto lone_at = [begin](const char* lf) { return lf == begin || lf[-1] != '\r'; };
     std::size_t lone = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++lone;
+    if (has_lone_line_feed(begin, text.size()))
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+            lone += lone_at(p);
     if (lone == 0) {
         data_ = std::move(text);
     } else {
         data_.clear();
         data_.reserve(text.size() + lone);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) data_.push_back('\r');
-            data_.push_back(text[i]);
+        const char* from = begin;
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
+            if (!lone_at(p)) continue;
+            data_.append(from, p);
+            data_.push_back('\r');
+            from = p;  // the line feed itself goes with the next piece
         }
+        data_.append(from, end);
     }
+    const void* ctrl_z = std::memchr(data_.data(), CTRL_Z, data_.size());
+    end_ = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data_.data()) : data_.size();
     pos_ = 0;
     open_ = true;
     dev_ = ino_ = 0;
 }
 
+namespace {
+// The memory of the last source text closed, kept for the next large text
+// (see TAKE_SPARE_TEXT).
+std::string spare_text;
+}  // namespace
+
+std::string TAKE_SPARE_TEXT() {
+    std::string s = std::move(spare_text);
+    spare_text = std::string();
+    s.clear();
+    return s;
+}
+
+void KEEP_SPARE_TEXT(std::string&& text) {
+    if (text.capacity() > spare_text.capacity()) spare_text = std::move(text);
+    text = std::string();
+}
+
 void SourceFile::close() {
-    data_.clear();
-    data_.shrink_to_fit();
-    pos_ = 0;
+    // The text's memory is kept as the spare: its pages are in use already,
+    // so the next large text (an image, a listing) costs no new pages.
+    KEEP_SPARE_TEXT(std::move(data_));
+    pos_ = end_ = 0;
     open_ = false;
     dev_ = ino_ = 0;
 }
 
 void SourceFile::skip_line() {
-    while (!eof()) {
-        char c = data_[pos_++];
-        if (c == '\n') return;
+    // Mostly called at a carriage return: only its line feed is left.
+    if (pos_ < end_ && data_[pos_] == '\n') {
+        ++pos_;
+        return;
     }
+    const char* const at = data_.data() + pos_;
+    const void* lf = std::memchr(at, '\n', end_ - pos_);
+    pos_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) + 1 : end_;
 }
 
 void CHANGE_FILE(SourceFile& fi1, SourceFile& fi2) { std::swap(fi1, fi2); }

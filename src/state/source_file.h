@@ -21,18 +21,27 @@ public:
     void close();
     bool is_open() const { return open_; }
 
-    // True when no character is left or the next one is Ctrl-Z.
-    bool eof() const { return pos_ >= data_.size() || data_[pos_] == CTRL_Z; }
+    // True when no character is left or the next one is Ctrl-Z. The reading
+    // position never passes the first Ctrl-Z, so one compare with its place
+    // (end_, found once by assign) says both.
+    bool eof() const { return pos_ >= end_; }
     // True at the end of the file and before a carriage return, line feed or Ctrl-Z.
     bool eoln() const {
-        if (pos_ >= data_.size()) return true;
+        if (pos_ >= end_) return true;
         char c = data_[pos_];
-        return c == '\r' || c == '\n' || c == CTRL_Z;
+        return c == '\r' || c == '\n';
     }
     // The next character; Ctrl-Z at the end of the file.
-    char read() { return eof() ? CTRL_Z : data_[pos_++]; }
+    char read() { return pos_ < end_ ? data_[pos_++] : CTRL_Z; }
     // Skips the rest of the line and its line end.
     void skip_line();
+
+    // For readers that take a run of characters at once: the characters
+    // left before the end of the file or its first Ctrl-Z are
+    // [cursor(), limit()); advance(n) reads n of them (n <= limit() - cursor()).
+    const char* cursor() const { return data_.data() + pos_; }
+    const char* limit() const { return data_.data() + end_; }
+    void advance(std::size_t n) { pos_ += n; }
 
     // Number of characters read so far: the position of the next one.
     std::size_t pos() const { return pos_; }
@@ -45,9 +54,18 @@ public:
 private:
     std::string data_;
     std::size_t pos_ = 0;
+    std::size_t end_ = 0;  // the first Ctrl-Z in data_, or its size
     bool open_ = false;
     unsigned long long dev_ = 0, ino_ = 0;
 };
+
+// Speed: an empty string with the memory of the last source text closed (or
+// none), for a large text built after the reading pass: pages the process
+// has written already cost no page faults, fresh ones do.
+std::string TAKE_SPARE_TEXT();
+// Keeps the memory of a text that is no longer needed as the spare (the
+// larger of the two is kept).
+void KEEP_SPARE_TEXT(std::string&& text);
 
 // Exchanges two open files with their read positions.
 void CHANGE_FILE(SourceFile& fi1, SourceFile& fi2);

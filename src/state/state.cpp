@@ -1,8 +1,11 @@
 #include "state/state.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <new>
-
+#include <vector>
 
 namespace velmot {
 
@@ -10,11 +13,64 @@ namespace {
 std::ostream* console_stream = nullptr;
 std::ostream* diagnostics_stream = nullptr;
 
-alignas(RunState) unsigned char state_storage[sizeof(RunState)];
-RunState* construct_state() { return new (state_storage) RunState(); }
+// The storage of the tables: one region of anonymous memory, which the
+// system hands out as zero pages, the first write to a page being its first
+// cost. The tables take their slices in the order the run state constructs
+// them. renew() gives the pages back (madvise where that zeroes them), so
+// the next run state finds zero pages again: a run pays for the pages that
+// it writes, not for the 2.5 MB that the tables can hold.
+class TableArena {
+public:
+    TableArena() {
+        void* p = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) base_ = static_cast<unsigned char*>(p);
+    }
+
+    void* take(std::size_t bytes, std::size_t align) {
+        const std::size_t at = (used_ + align - 1) / align * align;
+        if (base_ != nullptr && at + bytes <= kBytes) {
+            used_ = at + bytes;
+            return base_ + at;
+        }
+        // No region, or it is full: zeroed memory of its own.
+        void* p = std::calloc(1, bytes == 0 ? 1 : bytes);
+        if (p == nullptr) throw std::bad_alloc();
+        extra_.push_back(p);
+        return p;
+    }
+
+    // Every slice handed back, zero bytes again.
+    void renew() {
+        if (base_ != nullptr && used_ > 0) {
+#ifdef __linux__
+            // Private anonymous pages read as zero again after MADV_DONTNEED.
+            if (::madvise(base_, used_, MADV_DONTNEED) != 0)
+#endif
+                std::memset(base_, 0, used_);
+        }
+        used_ = 0;
+        for (void* p : extra_) std::free(p);
+        extra_.clear();
+    }
+
+private:
+    static constexpr std::size_t kBytes = std::size_t{16} << 20;  // address space only
+    unsigned char* base_ = nullptr;
+    std::size_t used_ = 0;
+    std::vector<void*> extra_;
+};
+
+TableArena& table_arena() {
+    static TableArena arena;
+    return arena;
+}
+
 }  // namespace
 
-RunState& G = *construct_state();
+void* TABLE_STORAGE(std::size_t bytes, std::size_t align) { return table_arena().take(bytes, align); }
+
+RunState G;
 
 std::ostream& CONSOLE() { return console_stream ? *console_stream : std::cout; }
 
@@ -41,6 +97,7 @@ RunState::RunState() {
 
 void RESET_RUN_STATE() {
     G.~RunState();
+    table_arena().renew();
     new (&G) RunState();
 }
 

@@ -20,11 +20,14 @@
 //   OP_*    opcode table and the instruction being built (OP_PATT pattern)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -77,25 +80,68 @@ inline long CHECK_RANGE(const char* table, long value, long low, long high) {
     return value;
 }
 
-// A table with the index range LO..HI; every index is checked.
+// Zeroed storage for the tables of the run state, taken from one region of
+// fresh zero pages (state.cpp). A table never writes its storage when it is
+// constructed, so a page costs time and memory only when a run uses it;
+// RESET_RUN_STATE hands the whole region back for fresh zero pages.
+void* TABLE_STORAGE(std::size_t bytes, std::size_t align);
+
+// Whether a value-initialised T is all zero bytes, so that zeroed storage
+// already holds T{} in every entry. Other types are constructed entry by
+// entry on first use (see Table).
+template <typename T>
+inline constexpr bool ZERO_BYTES_INITIAL = std::is_arithmetic_v<T>;
+
+// A table with the index range LO..HI; every index is checked. The entries
+// start as T{} and live in TABLE_STORAGE.
 template <typename T, int LO, int HI>
 class Table {
+    static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>);
+
 public:
-    explicit Table(const char* name) : name_(name) {}
+    explicit Table(const char* name)
+        : name_(name), data_(static_cast<T*>(TABLE_STORAGE(sizeof(T) * (HI - LO + 1), alignof(T)))) {}
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
     T& operator[](long i) {
         if (i < LO || i > HI) [[unlikely]]
             RANGE_ERROR(name_, i, LO, HI);
+        build_to(i);
         return data_[i - LO];
     }
     const T& operator[](long i) const {
         if (i < LO || i > HI) [[unlikely]]
             RANGE_ERROR(name_, i, LO, HI);
+        build_to(i);
         return data_[i - LO];
+    }
+    // The entries first..last (first <= last) as one array, for a loop over
+    // them: the range is checked here once, as every index in it would be,
+    // and a fault names the first index outside, as a loop from first up
+    // would meet it.
+    T* range(long first, long last) {
+        if (first < LO || first > HI) [[unlikely]]
+            RANGE_ERROR(name_, first, LO, HI);
+        if (last > HI) [[unlikely]]
+            RANGE_ERROR(name_, HI + 1L, LO, HI);
+        build_to(last);
+        return data_ + (first - LO);
     }
 
 private:
+    // Entries of a type whose T{} is not zero bytes are constructed when an
+    // index at or beyond them is first used, the lowest first.
+    void build_to(long i) const {
+        if constexpr (!ZERO_BYTES_INITIAL<T>) {
+            if (built_ < i) [[unlikely]]
+                for (; built_ < i; ++built_) new (data_ + (built_ + 1 - LO)) T{};
+        }
+    }
+
     const char* name_;
-    T data_[HI - LO + 1]{};
+    T* data_;
+    mutable long built_ = LO - 1;  // highest index constructed (types that are not zero bytes)
 };
 
 // ------------------------------------------------------------------- texts
@@ -111,8 +157,35 @@ public:
     void push_back(char c) {
         if (len_ < N) buf_[len_++] = c;
     }
+    // As push_back of each character of s, copied at once (s may lie in
+    // buf_). Speed: a token is short, so up to 16 characters are copied
+    // with a few fixed-size moves (all loads before the stores) instead of
+    // a call of memmove.
     void append(std::string_view s) {
-        for (char c : s) push_back(c);
+        const std::size_t n = s.size() < static_cast<std::size_t>(N - len_) ? s.size() : N - len_;
+        char* const d = buf_ + len_;
+        const char* const p = s.data();
+        if (n > 16) {
+            std::memmove(d, p, n);
+        } else if (n >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + n - 8, 8);
+            std::memcpy(d, &head, 8);
+            std::memcpy(d + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            std::memcpy(d, &head, 4);
+            std::memcpy(d + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char first = p[0], middle = p[n / 2], last = p[n - 1];
+            d[0] = first;
+            d[n / 2] = middle;
+            d[n - 1] = last;
+        }
+        len_ += static_cast<int>(n);
     }
     void assign(std::string_view s) {
         len_ = 0;
@@ -144,6 +217,10 @@ private:
     int len_ = 0;
     char buf_[N > 0 ? N : 1]{};
 };
+
+// A Text<N>{} is all zero bytes: no characters, an empty buffer.
+template <int N>
+inline constexpr bool ZERO_BYTES_INITIAL<Text<N>> = true;
 
 using ShortText = Text<LAB_LENG>;   // labels, external routines, constant names
 using LongText = Text<ST_LENG>;     // tokens and file names
@@ -357,7 +434,9 @@ struct RunState {
     int32_t S_LABELS = 0;  // label references recorded
 };
 
-extern RunState& G;
+// The one run state, an object at a fixed address: G.X is one addressing
+// mode, no pointer to load first.
+extern RunState G;
 
 // Puts every table and counter of the run back into its initial state.
 void RESET_RUN_STATE();
