@@ -91,6 +91,8 @@ inited=$(grep -a -E '#[0-9]+[[:space:]]+INITED' "$work/coverage.log" | tail -1 |
 if [ -n "$inited" ]; then
   echo "fuzz/run.sh: corpus of $(echo "$inited" | sed -E 's/.* corp: ([0-9]+).*/\1/') inputs covers"\
        "$(echo "$inited" | sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+) .*/\1 of '"${counters:-?}"' edges, \2 features/')"
+else
+  echo "fuzz/run.sh: the coverage of the corpus was not measured: an input of it fails (see $work/coverage.log)"
 fi
 
 artifacts=("$work"/artifacts/crash-* "$work"/artifacts/timeout-* "$work"/artifacts/oom-* "$work"/artifacts/leak-*)
