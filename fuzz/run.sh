@@ -85,7 +85,7 @@ if [ -n "$last" ]; then
 fi
 
 # The coverage of the whole corpus as it stands now, in one process.
-"$fuzzer" -runs=0 "$work/corpus" >"$work/coverage.log" 2>&1 || true
+"$fuzzer" -runs=0 -timeout=10 -artifact_prefix="$work/coverage-" "$work/corpus" >"$work/coverage.log" 2>&1 || true
 counters=$(grep -a -o -E 'Loaded 1 modules +\([0-9]+ inline 8-bit counters' "$work/coverage.log" | grep -o -E '[0-9]+ inline' | cut -d' ' -f1 || true)
 inited=$(grep -a -E '#[0-9]+[[:space:]]+INITED' "$work/coverage.log" | tail -1 || true)
 if [ -n "$inited" ]; then
