@@ -56,7 +56,7 @@ status=0
 shopt -s nullglob
 regressions=("$root"/fuzz/regressions/*)
 if [ ${#regressions[@]} -gt 0 ]; then
-  if ! "$fuzzer" "${regressions[@]}" >"$work/regressions.log" 2>&1; then
+  if ! "$fuzzer" -timeout=10 -artifact_prefix="$work/regression-" "${regressions[@]}" >"$work/regressions.log" 2>&1; then
     echo "fuzz/run.sh: a saved reproducer of fuzz/regressions fails:" >&2
     grep -a -E 'Running: |property violated|ERROR: |runtime error|SUMMARY' "$work/regressions.log" | head -20 >&2
     status=1
