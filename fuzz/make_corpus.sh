@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=fuzz/corpus
-rm -rf "$out"
+# Only the seeds named here are written; other seeds in the folder (written
+# by hand) stay as they are.
 mkdir -p "$out"
 
 # Option bytes, used in turn: hex text; -list -code; -mif -2; -list -bin -0;
@@ -73,4 +74,3 @@ fault parenthesis 70 '        MOVD    (R0,R1\r\n        MOVD    4(R0,R1\r\n'
 # Capacity stops: one constant, one external routine more than the table holds.
 { printf '\x70'; for i in $(seq 1 41); do printf 'C%d .EQU %d\r\n' "$i" "$i"; done; } > "$out/fault_capacity_constants.seed"
 { printf '\x70'; for i in $(seq 1 102); do printf '        .EXTERNAL X%d\r\n' "$i"; done; } > "$out/fault_capacity_externals.seed"
-ls "$out" | wc -l

@@ -56,7 +56,7 @@ status=0
 shopt -s nullglob
 regressions=("$root"/fuzz/regressions/*)
 if [ ${#regressions[@]} -gt 0 ]; then
-  if ! "$fuzzer" "${regressions[@]}" >"$work/regressions.log" 2>&1; then
+  if ! "$fuzzer" -timeout=10 -artifact_prefix="$work/regression-" "${regressions[@]}" >"$work/regressions.log" 2>&1; then
     echo "fuzz/run.sh: a saved reproducer of fuzz/regressions fails:" >&2
     grep -a -E 'Running: |property violated|ERROR: |runtime error|SUMMARY' "$work/regressions.log" | head -20 >&2
     status=1
@@ -85,12 +85,14 @@ if [ -n "$last" ]; then
 fi
 
 # The coverage of the whole corpus as it stands now, in one process.
-"$fuzzer" -runs=0 "$work/corpus" >"$work/coverage.log" 2>&1 || true
+"$fuzzer" -runs=0 -timeout=10 -artifact_prefix="$work/coverage-" "$work/corpus" >"$work/coverage.log" 2>&1 || true
 counters=$(grep -a -o -E 'Loaded 1 modules +\([0-9]+ inline 8-bit counters' "$work/coverage.log" | grep -o -E '[0-9]+ inline' | cut -d' ' -f1 || true)
 inited=$(grep -a -E '#[0-9]+[[:space:]]+INITED' "$work/coverage.log" | tail -1 || true)
 if [ -n "$inited" ]; then
   echo "fuzz/run.sh: corpus of $(echo "$inited" | sed -E 's/.* corp: ([0-9]+).*/\1/') inputs covers"\
        "$(echo "$inited" | sed -E 's/.* cov: ([0-9]+) ft: ([0-9]+) .*/\1 of '"${counters:-?}"' edges, \2 features/')"
+else
+  echo "fuzz/run.sh: the coverage of the corpus was not measured: an input of it fails (see $work/coverage.log)"
 fi
 
 artifacts=("$work"/artifacts/crash-* "$work"/artifacts/timeout-* "$work"/artifacts/oom-* "$work"/artifacts/leak-*)
