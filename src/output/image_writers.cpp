@@ -175,22 +175,7 @@ void WR_FILES() {
     };
     auto stage_bytes = [&](const uint8_t* p, std::size_t n) {
         if (n <= 16 && staged + n <= STAGE) {
-            uint8_t* const d = stage + staged;
-            if (n >= 8) {
-                uint64_t head, tail;
-                std::memcpy(&head, p, 8);
-                std::memcpy(&tail, p + n - 8, 8);
-                std::memcpy(d, &head, 8);
-                std::memcpy(d + n - 8, &tail, 8);
-            } else if (n >= 4) {
-                uint32_t head, tail;
-                std::memcpy(&head, p, 4);
-                std::memcpy(&tail, p + n - 4, 4);
-                std::memcpy(d, &head, 4);
-                std::memcpy(d + n - 4, &tail, 4);
-            } else {
-                for (std::size_t i = 0; i < n; ++i) d[i] = p[i];
-            }
+            COPY_SHORT(stage + staged, p, n);
             staged += n;
             return;
         }

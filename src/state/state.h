@@ -144,6 +144,32 @@ private:
     mutable long built_ = LO - 1;  // highest index constructed (types that are not zero bytes)
 };
 
+// Copies n <= 16 bytes with a few fixed-size moves, all loads before the
+// stores (so the two may overlap), instead of a call of memmove: tokens and a
+// record's bytes are short.
+inline void COPY_SHORT(void* dest, const void* src, std::size_t n) {
+    char* const d = static_cast<char*>(dest);
+    const char* const p = static_cast<const char*>(src);
+    if (n >= 8) {
+        uint64_t head, tail;
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + n - 4, &tail, 4);
+    } else if (n > 0) {
+        const char first = p[0], middle = p[n / 2], last = p[n - 1];
+        d[0] = first;
+        d[n / 2] = middle;
+        d[n - 1] = last;
+    }
+}
+
 // ------------------------------------------------------------------- texts
 // A text of at most N characters; appending beyond N drops the character.
 template <int N>
@@ -163,28 +189,10 @@ public:
     // a call of memmove.
     void append(std::string_view s) {
         const std::size_t n = s.size() < static_cast<std::size_t>(N - len_) ? s.size() : N - len_;
-        char* const d = buf_ + len_;
-        const char* const p = s.data();
-        if (n > 16) {
-            std::memmove(d, p, n);
-        } else if (n >= 8) {
-            uint64_t head, tail;
-            std::memcpy(&head, p, 8);
-            std::memcpy(&tail, p + n - 8, 8);
-            std::memcpy(d, &head, 8);
-            std::memcpy(d + n - 8, &tail, 8);
-        } else if (n >= 4) {
-            uint32_t head, tail;
-            std::memcpy(&head, p, 4);
-            std::memcpy(&tail, p + n - 4, 4);
-            std::memcpy(d, &head, 4);
-            std::memcpy(d + n - 4, &tail, 4);
-        } else if (n > 0) {
-            const char first = p[0], middle = p[n / 2], last = p[n - 1];
-            d[0] = first;
-            d[n / 2] = middle;
-            d[n - 1] = last;
-        }
+        if (n > 16)
+            std::memmove(buf_ + len_, s.data(), n);
+        else
+            COPY_SHORT(buf_ + len_, s.data(), n);
         len_ += static_cast<int>(n);
     }
     void assign(std::string_view s) {
