@@ -49,12 +49,11 @@ void PATCH_DISP(int32_t pos, int32_t displa, int32_t size) {
     }
 }
 
-void WR_DISP_FORM(int32_t displa, int32_t size) {
+void WR_DISP(int32_t displa) {
+    const int32_t size = DISP_SIZE(displa);
     PATCH_DISP(G.MEM_POI, displa, size);
     G.MEM_POI += size;
 }
-
-void WR_DISP(int32_t displa) { WR_DISP_FORM(displa, DISP_SIZE(displa)); }
 
 int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order,
                     const SourcePlace& place) {

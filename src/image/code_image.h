@@ -31,8 +31,6 @@ int32_t DISP_SIZE(int32_t displa);
 // most significant byte first with the size in the top bits; MEM_POI stays.
 // A value beyond the four-byte form is error 20.
 void PATCH_DISP(int32_t pos, int32_t displa, int32_t size);
-// Appends a displacement in the form of the given size.
-void WR_DISP_FORM(int32_t displa, int32_t size);
 // Appends a displacement in its shortest form.
 void WR_DISP(int32_t displa);
 
