@@ -71,11 +71,17 @@ inline void read_run(const char* at, std::size_t n) {
 // UPPER folds a character to capitals as upcase() does.
 enum CharKind : unsigned char { NAME, SEPARATOR, SPECIAL };
 
+// NAME_FOLD says both at once for the characters of a name: NAME_BIT with
+// the folded character for a NAME, 0 for any other kind.
+constexpr uint16_t NAME_BIT = 0x100;
+
 struct CharTables {
     CharKind plain[256];
     CharKind data[256];
     char upper[256];
-    constexpr CharTables() : plain(), data(), upper() {
+    uint16_t plain_fold[256];
+    uint16_t data_fold[256];
+    constexpr CharTables() : plain(), data(), upper(), plain_fold(), data_fold() {
         for (int c = 0; c < 256; ++c) {
             plain[c] = NAME;
             upper[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
@@ -84,11 +90,17 @@ struct CharTables {
         for (unsigned char c : {' ', '\t', '(', ')', ','}) plain[c] = SEPARATOR;
         for (int c = 0; c < 256; ++c) data[c] = plain[c];
         data[static_cast<unsigned char>('+')] = data[static_cast<unsigned char>('-')] = SEPARATOR;
+        for (int c = 0; c < 256; ++c) {
+            const uint16_t folded = NAME_BIT | static_cast<unsigned char>(upper[c]);
+            plain_fold[c] = plain[c] == NAME ? folded : 0;
+            data_fold[c] = data[c] == NAME ? folded : 0;
+        }
     }
 };
 constexpr CharTables CHARS;
 
 inline const CharKind* char_kinds() { return G.DATA_TRENNER ? CHARS.data : CHARS.plain; }
+inline const uint16_t* name_folds() { return G.DATA_TRENNER ? CHARS.data_fold : CHARS.plain_fold; }
 
 // Appends the n characters at s to ST, folded to capitals.
 void append_upcased(const char* s, std::size_t n) {
@@ -102,6 +114,7 @@ void append_upcased(const char* s, std::size_t n) {
 // The first character at or after p (p < end) that is not a blank, eight
 // blanks compared at a time: the indentation of a line is one step.
 inline const char* skip_blanks(const char* p, const char* end) {
+    if (p < end && *p != ' ') return p;  // mostly: no blank at all
     constexpr uint64_t BLANKS = 0x2020202020202020u;
     while (end - p >= 8) {
         uint64_t word;
@@ -246,7 +259,11 @@ void NEW_LINE() {
         G.LIST_OLD = G.LIST_POI;
         G.LIST_POI = G.LIST_COU + 1;
     } else if (!G.INFI.eof()) {
-        G.INFI.skip_line();
+        // Mostly called at a carriage return: only its line feed is left.
+        if (*G.INFI.cursor() == '\n')
+            G.INFI.advance(1);
+        else
+            G.INFI.skip_line();
     }
     G.C = ' ';
     G.LINE_START = G.INFI.pos();
@@ -359,12 +376,102 @@ namespace {
     return true;
 }
 
+// The common plain token at once, on local pointers, with one store of the
+// state at the end: blanks and tabs before it (when C is a blank or a
+// separator), its characters, the separator, line end, comment or bracket
+// that ends it, and the blanks up to the lookahead. It reads exactly what
+// the steps and runs above would read and leaves the same state; a token of
+// any other shape (it ends at the end of the file, holds a quote, or no
+// token begins before a separator) is left to them: then nothing has been
+// changed, and false is returned.
+bool fast_plain_token() {
+    const char* const at = G.INFI.cursor();
+    const char* const end = G.INFI.limit();
+    const CharKind* const kinds = char_kinds();
+    auto kind = [kinds](char c) { return kinds[static_cast<unsigned char>(c)]; };
+    const char* p = at;
+    char* const st = G.ST.data();  // every path of GETST sets ST anew
+    int len = 0;
+    std::size_t token_at;
+    char c = G.C;
+    if (!TRENNER(c)) {
+        st[0] = c;
+        len = 1;
+        token_at = G.INFI.pos() - 1;
+    } else {
+        for (;;) {
+            p = skip_blanks(p, end);
+            if (p == end || *p != '\t') break;
+            ++p;
+        }
+        if (p == end || kind(*p) != NAME) return false;
+        token_at = G.INFI.pos() + static_cast<std::size_t>(p - at);
+    }
+    // The token's characters, folded; those beyond the capacity of ST are
+    // read and dropped.
+    const std::size_t room = static_cast<std::size_t>(ST_LENG - len);
+    const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
+    const uint16_t* const folds = name_folds();
+    for (; p < copy_end; ++p) {
+        const uint16_t f = folds[static_cast<unsigned char>(*p)];
+        if (f == 0) break;
+        st[len++] = static_cast<char>(f);
+    }
+    if (p == copy_end)
+        while (p < end && kind(*p) == NAME) ++p;
+    if (p == end) return false;
+    // What ends it.
+    enum { LOOKAHEAD, LINE_END, DONE } then = LOOKAHEAD;
+    c = *p;
+    if (kind(c) == SEPARATOR) {
+        if (c == '\t') c = ' ';
+    } else if (c == '\r' || c == ';') {
+        then = LINE_END;
+    } else if (c == '[') {
+        then = DONE;
+    } else {
+        return false;  // a quote inside the token
+    }
+    ++p;
+    // The blanks up to the lookahead, on the same line.
+    if (then == LOOKAHEAD) {
+        while (c == ' ' && p < end) {
+            p = skip_blanks(p, end);
+            if (p == end) break;
+            c = *p++;
+            if (c == '\r' || c == ';') {
+                then = LINE_END;
+                break;
+            }
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+            else if (c == '\t')
+                c = ' ';
+        }
+    }
+    G.LIST_TOKEN = G.LIST_POI;
+    G.TOKEN_POS = token_at;
+    const std::size_t column = token_at >= G.LINE_START ? token_at - G.LINE_START + 1 : 1;
+    G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
+    G.ST.set_size(len);
+    G.STOP = true;
+    G.C = c;
+    read_run(at, static_cast<std::size_t>(p - at));
+    if (then == LINE_END) {
+        NEW_LINE();
+        skip_to_lookahead();
+    }
+    return true;
+}
+
 }  // namespace
 
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
         if (!quoted_item()) return;
+    } else if (fast_plain_token()) {
+        return;
     } else {
         // A plain token.
         if (!TRENNER(G.C)) {

@@ -202,6 +202,10 @@ public:
     // Character at position i, counted from 0; '\0' beyond the end.
     char at(int i) const { return (i >= 0 && i < len_) ? buf_[i] : '\0'; }
     char& operator[](int i) { return buf_[i]; }
+    // For a reader that fills the text in place: the buffer of N characters,
+    // and the length of what it wrote there (n <= N).
+    char* data() { return buf_; }
+    void set_size(int n) { len_ = n; }
     char back() const { return len_ > 0 ? buf_[len_ - 1] : '\0'; }
     void erase_first() {
         if (len_ > 0) {
