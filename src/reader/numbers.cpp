@@ -16,7 +16,7 @@ namespace {
 
 void substitute_constant() {
     const char first = G.ST.at(0);
-    if (first < 'A' || first > 'Z') return;
+    if (first < 'A' || first > 'Z' || G.KONST_INDEX.empty()) return;
     const auto found = G.KONST_INDEX.find(G.ST.str());
     if (found != G.KONST_INDEX.end()) G.ST.assign(G.KONST_WERT[found->second].view());
 }
@@ -82,9 +82,9 @@ namespace {
 // A token that is no number form may be a constant expression (COUNT*4+2):
 // its value, or a clear error; a label with an offset (TAB+4) and anything
 // else that is no expression stay no number, for the caller to judge.
-void expression(const LongText& token) {
-    G.ST = token;
-    const ExprResult r = EVAL_EXPRESSION(token.view(), 32);
+void expression(std::string_view token) {
+    G.ST.assign(token);
+    const ExprResult r = EVAL_EXPRESSION(token, 32);
     switch (r.status) {
         case ExprStatus::OK:
             G.KONSTANTE = true;
@@ -98,7 +98,7 @@ void expression(const LongText& token) {
         case ExprStatus::UNKNOWN_NAME: {
             std::string label;
             int32_t offset = 0;
-            if (SPLIT_LABEL_OFFSET(token.view(), label, offset)) break;
+            if (SPLIT_LABEL_OFFSET(token, label, offset)) break;
             SHOW_ERROR(E_UNKNOWN_NAME);
             G.KONSTANTE = true;
             G.ZAHL = 0;
@@ -117,7 +117,14 @@ void GET_ZAHL() {
         G.KONSTANTE = false;
         return;
     }
-    const LongText token = G.ST;
+    // The token as written, for an expression: its characters only.
+    char written[ST_LENG];
+    const int written_size = G.ST.size();
+    if (written_size <= 16)
+        COPY_SHORT(written, G.ST.data(), static_cast<std::size_t>(written_size));
+    else
+        std::memcpy(written, G.ST.data(), static_cast<std::size_t>(written_size));
+    const std::string_view token(written, static_cast<std::size_t>(written_size));
     substitute_constant();
     bool negative = false;
     if (G.ST.at(0) == '+' || G.ST.at(0) == '-') {
@@ -157,7 +164,7 @@ void GET_ZAHL() {
     }
     if (G.KONSTANTE)
         G.ZAHL = static_cast<int32_t>(negative ? 0u - v : v);
-    else if (IS_EXPRESSION(token.view()))
+    else if (IS_EXPRESSION(token))
         expression(token);
 }
 

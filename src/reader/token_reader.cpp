@@ -295,6 +295,16 @@ void read_lookahead() {
 }  // namespace
 
 void GET_C() {
+    // Mostly the next character is the lookahead itself.
+    if (!G.INFI.eof()) {
+        const char c = *G.INFI.cursor();
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';') {
+            G.INFI.advance(1);
+            if (G.LIST_FILE) LIST_APPEND(c);
+            G.C = upcase(c);
+            return;
+        }
+    }
     do {
         if (G.INFI.eof()) {
             // Nothing left to read: the caller sees a blank and reports its own error.
