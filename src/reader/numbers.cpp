@@ -82,7 +82,8 @@ namespace {
 // A token that is no number form may be a constant expression (COUNT*4+2):
 // its value, or a clear error; a label with an offset (TAB+4) and anything
 // else that is no expression stay no number, for the caller to judge.
-void expression(std::string_view token) {
+void expression(std::string_view written) {
+    const std::string token(written);  // written may be ST itself
     G.ST.assign(token);
     const ExprResult r = EVAL_EXPRESSION(token, 32);
     switch (r.status) {
@@ -117,55 +118,71 @@ void GET_ZAHL() {
         G.KONSTANTE = false;
         return;
     }
-    // The token as written, for an expression: its characters only.
-    char written[ST_LENG];
-    const int written_size = G.ST.size();
-    if (written_size <= 16)
-        COPY_SHORT(written, G.ST.data(), static_cast<std::size_t>(written_size));
-    else
-        std::memcpy(written, G.ST.data(), static_cast<std::size_t>(written_size));
-    const std::string_view token(written, static_cast<std::size_t>(written_size));
-    substitute_constant();
+    // The number is read from a view: the token, or the value text of the
+    // constant it names. ST itself changes only at the end, as the reader
+    // leaves it: the value text of a constant, without its sign.
+    const std::string_view token = G.ST.view();
+    std::string_view s = token;
+    const char initial = token[0];
+    bool substituted = false;
+    if (initial >= 'A' && initial <= 'Z' && !G.KONST_INDEX.empty()) {
+        const auto found = G.KONST_INDEX.find(std::string(token));
+        if (found != G.KONST_INDEX.end()) {
+            s = G.KONST_WERT[found->second].view();
+            substituted = true;
+        }
+    }
+    auto at = [&s](std::size_t i) { return i < s.size() ? s[i] : '\0'; };
     bool negative = false;
-    if (G.ST.at(0) == '+' || G.ST.at(0) == '-') {
-        negative = G.ST.at(0) == '-';
-        G.ST.erase_first();
+    bool signed_ = false;
+    if (at(0) == '+' || at(0) == '-') {
+        negative = at(0) == '-';
+        signed_ = true;
+        s.remove_prefix(1);
     }
     uint32_t v = 0;
-    const int len = G.ST.size();
-    const char first = G.ST.at(0);
+    bool number = true;
+    const std::size_t len = s.size();
+    const char first = at(0);
     if (first == 'B' || first == 'X') {
-        if (len > 2 && G.ST.at(1) == '\'') {
+        if (len > 2 && s[1] == '\'') {
             const uint32_t base = first == 'B' ? 2 : 16;
-            for (int i = 2; i < len; ++i) {
-                const int d = digit_value(G.ST.at(i));
+            for (std::size_t i = 2; i < len; ++i) {
+                const int d = digit_value(s[i]);
                 if (static_cast<uint32_t>(d) >= base)
-                    G.KONSTANTE = false;
+                    number = false;
                 else
                     v = v * base + static_cast<uint32_t>(d);
             }
         } else {
-            G.KONSTANTE = false;
+            number = false;
         }
     } else if (first == '\'') {
         if (len > 6) {
-            G.KONSTANTE = false;
+            number = false;
         } else {
-            for (int i = 1; i < len - 1; ++i) v = v * 256 + static_cast<unsigned char>(G.ST.at(i));
+            for (std::size_t i = 1; i + 1 < len; ++i) v = v * 256 + static_cast<unsigned char>(s[i]);
         }
     } else {
-        for (int i = 0; i < len; ++i) {
-            const char c = G.ST.at(i);
+        for (std::size_t i = 0; i < len; ++i) {
+            const char c = s[i];
             if (c >= '0' && c <= '9')
                 v = v * 10 + static_cast<uint32_t>(c - '0');
             else
-                G.KONSTANTE = false;
+                number = false;
         }
     }
-    if (G.KONSTANTE)
+    G.KONSTANTE = number;
+    if (number) {
         G.ZAHL = static_cast<int32_t>(negative ? 0u - v : v);
-    else if (IS_EXPRESSION(token))
-        expression(token);
+    } else if (IS_EXPRESSION(token)) {
+        expression(token);  // ST stays the token as written
+        return;
+    }
+    if (substituted)
+        G.ST.assign(s);
+    else if (signed_)
+        G.ST.erase_first();
 }
 
 void GET_FLOAT() {
