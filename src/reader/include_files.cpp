@@ -35,6 +35,7 @@ void DO_INCLUDE() {
         const std::string written = DOUBLE_QUOTED_NAME(name);
         if (written != name) spellings.insert(spellings.begin(), written);
     }
+    FLUSH_LIST_TEXT();
     const IncludeSearch search = OPEN_INCLUDE(G.INFI2, spellings);
     if (!search.found) {
         G.ERROR = true;
@@ -63,6 +64,7 @@ void DO_INCLUDE() {
 }
 
 void END_INCLUDE() {
+    FLUSH_LIST_TEXT();
     CHANGE_FILE(G.INFI, G.INFI2);
     G.INC_FILE = false;
     G.INFI2.close();
@@ -74,6 +76,7 @@ void END_INCLUDE() {
 }
 
 void CLOSE_SOURCES() {
+    FLUSH_LIST_TEXT();
     if (G.INC_FILE) {
         CHANGE_FILE(G.INFI, G.INFI2);
         G.INC_FILE = false;

@@ -30,30 +30,32 @@ inline char read_char() {
 // listing text and leave the same lookahead in C; every other character
 // still goes through the steps.
 
-// Appends the n characters at s to the listing text. The whole range is
-// checked once; a run that would overflow the buffer goes character by
-// character, to stop at the same character as ever.
-void list_append_run(const char* s, std::size_t n) {
+// Appends the n characters at s, in INFI's text, to the listing text. Speed:
+// they are counted at once, with the range checked as before, and copied
+// later: a run that follows the pending one in the text extends it, so a
+// line costs one copy instead of one per token (FLUSH_LIST_TEXT). A run that
+// would overflow the buffer goes character by character, to stop at the
+// same character as ever.
+[[gnu::noinline]] void list_append_new_run(const char* s, std::size_t n) {
     if (n == 0) return;
-    const long first = static_cast<long>(G.LIST_COU) + 1;
-    const long last = first + static_cast<long>(n) - 1;
+    const long last = static_cast<long>(G.LIST_COU) + static_cast<long>(n);
     if (last > MAX_LIST) {
         for (std::size_t k = 0; k < n; ++k) LIST_APPEND(s[k]);
         return;
     }
-    char* const d = G.LIST_MEM.range(first, last);
-    if (n >= 8 && n <= 16) {
-        // A short run (most are): two fixed-size moves, no call.
-        uint64_t head, tail;
-        std::memcpy(&head, s, 8);
-        std::memcpy(&tail, s + n - 8, 8);
-        std::memcpy(d, &head, 8);
-        std::memcpy(d + n - 8, &tail, 8);
-    } else if (n < 8) {
-        for (std::size_t k = 0; k < n; ++k) d[k] = s[k];
-    } else {
-        std::memcpy(d, s, n);
+    FLUSH_LIST_TEXT();
+    G.LIST_PENDING = s;
+    G.LIST_PENDING_N = n;
+    G.LIST_COU = static_cast<int32_t>(last);
+}
+
+inline void list_append_run(const char* s, std::size_t n) {
+    const long last = static_cast<long>(G.LIST_COU) + static_cast<long>(n);
+    if (last > MAX_LIST || G.LIST_PENDING + G.LIST_PENDING_N != s) [[unlikely]] {
+        list_append_new_run(s, n);
+        return;
     }
+    G.LIST_PENDING_N += n;
     G.LIST_COU = static_cast<int32_t>(last);
 }
 
@@ -241,7 +243,16 @@ bool read_item_rest(char closing, bool fold) {
 
 void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
+void FLUSH_LIST_TEXT() {
+    const std::size_t n = G.LIST_PENDING_N;
+    if (n == 0) return;
+    const long last = G.LIST_COU;
+    std::memcpy(G.LIST_MEM.range(last - static_cast<long>(n) + 1, last), G.LIST_PENDING, n);
+    G.LIST_PENDING_N = 0;
+}
+
 void LIST_APPEND(char c) {
+    FLUSH_LIST_TEXT();
     ++G.LIST_COU;
     G.LIST_MEM[G.LIST_COU] = c;
 }

@@ -12,6 +12,12 @@ void NEW_LINE();
 // Appends one character to the listing text buffer.
 void LIST_APPEND(char c);
 
+// Copies the characters read from the source file that the listing text
+// counts already but holds not yet (they are copied a line at a time). Done
+// before the file being read is closed or changed; LIST_MEM is complete
+// after it.
+void FLUSH_LIST_TEXT();
+
 // Notes where the source line of the record being opened begins in the
 // listing text: the line on which its first token began, however many line
 // ends the reader has passed since.

@@ -340,6 +340,8 @@ struct RunState {
     char C_OLD = ' ';  // the main file's lookahead while an include file is read
     Table<char, 1, MAX_LIST> LIST_MEM{"LIST_MEM"};  // the listing text: a copy of the source text in reading order
     int32_t LIST_COU = 0;  // characters in LIST_MEM
+    const char* LIST_PENDING = nullptr;  // the last LIST_PENDING_N characters counted in LIST_COU, not yet copied: in INFI's text here
+    std::size_t LIST_PENDING_N = 0;
     int32_t LIST_POI = 1;  // position in LIST_MEM at which the line being read begins
     int32_t LIST_OLD = 1;  // position at which the previous line began
     bool LIST_CTRL = false;  // the token's own line has been ended while reading it

@@ -49,6 +49,7 @@ std::string crlf_to_lf(std::string s) {
 }
 
 std::string list_text(int from, int to) {  // LIST_MEM[from..to]
+    FLUSH_LIST_TEXT();  // the text read so far, copied in full
     std::string s;
     for (int i = from; i <= to; ++i) s.push_back(G.LIST_MEM[i]);
     return s;
