@@ -487,27 +487,35 @@ bool fast_plain_token() {
 
 }  // namespace
 
+namespace {
+
+// A plain token of any shape, step by step (see fast_plain_token). Out of
+// line, so that GETST's common path keeps a small frame.
+[[gnu::noinline]] void plain_token() {
+    if (!TRENNER(G.C)) {
+        G.ST.assign(std::string_view(&G.C, 1));
+        mark_token_start();
+    } else {
+        G.ST.clear();
+    }
+    G.STOP = false;
+    while (!G.STOP) {
+        plain_token_run();
+        if (G.STOP) break;
+        if (!plain_token_step()) return;
+    }
+    skip_to_lookahead();
+}
+
+}  // namespace
+
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
-        if (!quoted_item()) return;
-    } else if (fast_plain_token()) {
-        return;
-    } else {
-        // A plain token.
-        if (!TRENNER(G.C)) {
-            G.ST.assign(std::string_view(&G.C, 1));
-            mark_token_start();
-        } else
-            G.ST.clear();
-        G.STOP = false;
-        while (!G.STOP) {
-            plain_token_run();
-            if (G.STOP) break;
-            if (!plain_token_step()) return;
-        }
+        if (quoted_item()) skip_to_lookahead();
+    } else if (!fast_plain_token()) {
+        plain_token();
     }
-    skip_to_lookahead();
 }
 
 }  // namespace velmot
