@@ -243,6 +243,8 @@ bool read_item_rest(char closing, bool fold) {
 
 void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
+void READ_RUN(std::size_t n) { read_run(G.INFI.cursor(), n); }
+
 void FLUSH_LIST_TEXT() {
     const std::size_t n = G.LIST_PENDING_N;
     if (n == 0) return;

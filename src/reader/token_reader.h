@@ -3,6 +3,8 @@
 // the current line.
 #pragma once
 
+#include <cstddef>
+
 namespace velmot {
 
 void GETST();
@@ -11,6 +13,10 @@ void NEW_LINE();
 
 // Appends one character to the listing text buffer.
 void LIST_APPEND(char c);
+
+// Reads the next n characters of the source file as they are (n at most
+// what is left before its end), into the listing text too.
+void READ_RUN(std::size_t n);
 
 // Copies the characters read from the source file that the listing text
 // counts already but holds not yet (they are copied a line at a time). Done

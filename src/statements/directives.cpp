@@ -1,5 +1,7 @@
 #include "statements/directives.h"
 
+#include <cstring>
+
 #include "diagnostics/diagnostics.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
@@ -52,6 +54,26 @@ inline void store_byte(int32_t b) {
     ++G.MEM_POI;
 }
 
+// The plain characters of a string up to its next quote or backslash, at
+// once, where the image and the listing text have room for all of them;
+// otherwise one by one, so that a full table stops at the same character.
+void plain_string_run() {
+    const char* const at = G.INFI.cursor();
+    const char* const end = G.INFI.limit();
+    const char* p = at;
+    while (p < end && *p != '"' && *p != '\\') ++p;
+    const long n = p - at;
+    if (n == 0) return;
+    const bool room = G.MEM_POI + n <= MAX_BYTE + 1L && (!G.LIST_FILE || G.LIST_COU + n <= MAX_LIST);
+    if (room) {
+        std::memcpy(G.MEM_AR.range(G.MEM_POI, G.MEM_POI + n - 1), at, static_cast<std::size_t>(n));
+        G.MEM_POI += static_cast<int32_t>(n);
+        READ_RUN(static_cast<std::size_t>(n));
+    } else {
+        for (long k = 0; k < n; ++k) store_byte(static_cast<unsigned char>(read_string_char()));
+    }
+}
+
 }  // namespace
 
 void DO_ASCII() {
@@ -63,6 +85,7 @@ void DO_ASCII() {
     } else {
         bool open = true;
         while (open) {
+            plain_string_run();
             if (G.INFI.eof()) {
                 SHOW_ERROR(SYNTAX);  // the string is not closed before the end of the file
                 break;
