@@ -11,10 +11,17 @@ constexpr int MAX_DEPTH = 16;  // constants defined by constants, at most this d
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == '$'; }
 inline bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
-inline bool is_operator(char c) {
-    return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '<' || c == '>' || c == '&' ||
-           c == '^' || c == '|' || c == '~';
-}
+// The characters that are operators, as a table: IS_EXPRESSION asks for
+// each character of many tokens.
+struct OperatorTable {
+    bool is[256];
+    constexpr OperatorTable() : is() {
+        for (unsigned char c : {'+', '-', '*', '/', '%', '<', '>', '&', '^', '|', '~'}) is[c] = true;
+    }
+};
+constexpr OperatorTable OPERATORS;
+
+inline bool is_operator(char c) { return OPERATORS.is[static_cast<unsigned char>(c)]; }
 
 // A recursive-descent evaluator over one text; the first fault stops it.
 class Evaluator {

@@ -54,12 +54,20 @@ void record_expression() {
 // The source text of the data item that begins with the token just read,
 // letters in capitals outside quotes, with the item's sign in front.
 std::string item_text() {
+    // The characters that end an item outside quotes.
+    struct Ends {
+        bool is[256];
+        constexpr Ends() : is() {
+            for (unsigned char c : {',', ';', ' ', '\t', '\r', '\n', '(', ')'}) is[c] = true;
+        }
+    };
+    static constexpr Ends ENDS;
     const std::string& text = G.INFI.text();
     std::string item = G.MINUS_FLAG ? "-" : "";
     bool quoted = false;
     for (std::size_t p = G.TOKEN_POS; p < text.size(); ++p) {
         char c = text[p];
-        if (!quoted && std::string_view(",; \t\r\n()").find(c) != std::string_view::npos) break;
+        if (!quoted && ENDS.is[static_cast<unsigned char>(c)]) break;
         // A quote opens a character constant, except the one of X'1F and B'101.
         const bool base_quote = !quoted && !item.empty() && (item.back() == 'X' || item.back() == 'B');
         if (c == '\'' && !base_quote) quoted = !quoted;
