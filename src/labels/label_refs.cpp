@@ -105,10 +105,11 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
 void RESOLVE_LABELS() {
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.LABELS << " Destination-Labels\n";
+    int32_t entry = -1;
     for (int32_t i = 1; i <= G.S_LABELS; ++i) {
-        if (SUCH_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]) &&
-            G.POINTER[G.LAB_IN] != 0) {
-            G.SOURCE_ZIEL[i] = G.POINTER[G.LAB_IN];
+        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
+        if (entry > 0) {  // the sentinel, entry 0, stands for no label
+            G.SOURCE_ZIEL[i] = entry;
         } else if (ERROR_SLOT()) {
             out << "Error : Destination of ";
             SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_PLACE[i],
@@ -117,6 +118,7 @@ void RESOLVE_LABELS() {
             G.ERROR = true;
         }
     }
+    if (G.S_LABELS > 0) SET_SEARCH_POSITION(entry);
 }
 
 }  // namespace velmot

@@ -236,4 +236,31 @@ bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low) {
     return e != 0;
 }
 
+int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low) {
+    if (G.LABEL_DUPLICATE) return SUCH_LABEL(high, middel, low) ? G.POINTER[G.LAB_IN] : -1;
+    if (is_sentinel(high, middel, low)) return 0;
+    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low)];
+    return e == 0 ? -1 : e;
+}
+
+void SET_SEARCH_POSITION(int32_t entry) {
+    if (G.LABEL_DUPLICATE) return;  // FIND_LABEL searched with SUCH_LABEL
+    if (entry < 0) {
+        G.LAB_IN = 0;
+    } else if (entry == 0) {
+        G.LAB_IN = G.LABELS;
+    } else if (G.POINTER.refresh == nullptr) {
+        G.LAB_IN = G.LABEL_POS[entry];
+    } else {
+        // The position in the sorted index: the number of greater names.
+        const uint64_t* const key = G.LABEL_KEY.range(0, G.LABELS);
+        const int32_t* const u = G.UNTEN.range(0, G.LABELS);
+        const uint64_t k = key[entry];
+        const int32_t l = u[entry];
+        int32_t greater = 0;
+        for (int32_t j = 1; j <= G.LABELS; ++j) greater += key[j] > k || (key[j] == k && u[j] > l);
+        G.LAB_IN = greater;
+    }
+}
+
 }  // namespace velmot
