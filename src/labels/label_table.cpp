@@ -27,19 +27,16 @@ inline uint32_t hash_slot(int32_t high, int32_t middel, int32_t low) {
     return static_cast<uint32_t>(x >> (64 - HASH_BITS));
 }
 
-inline uint64_t upper_key(int32_t high, int32_t middel) {
-    return uint64_t{static_cast<uint32_t>(high)} << 32 | static_cast<uint32_t>(middel);
-}
-
 // The slot of a packed name: the slot that holds its entry, or the free
 // slot where it belongs.
 uint32_t hash_slot_of(int32_t high, int32_t middel, int32_t low) {
     const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
-    const uint64_t* const key = G.LABEL_KEY.range(0, LAB_MAX);
+    const int32_t* const h = G.HOCH.range(0, LAB_MAX);
+    const int32_t* const m = G.MITTE.range(0, LAB_MAX);
     const int32_t* const u = G.UNTEN.range(0, LAB_MAX);
-    const uint64_t k = upper_key(high, middel);
     uint32_t s = hash_slot(high, middel, low);
-    for (int32_t e; (e = slots[s]) != 0 && (key[e] != k || u[e] != low);) s = (s + 1) & (LABEL_HASH_SLOTS - 1);
+    for (int32_t e; (e = slots[s]) != 0 && (h[e] != high || m[e] != middel || u[e] != low);)
+        s = (s + 1) & (LABEL_HASH_SLOTS - 1);
     return s;
 }
 
@@ -49,17 +46,18 @@ inline bool is_sentinel(int32_t high, int32_t middel, int32_t low) {
 
 // Sorts positions 0..LABELS: entries 1..LABELS by descending packed name,
 // the sentinel, the smallest name, last; notes every entry's position.
-// The names compare as signed integers, all of them non-negative, so as the
-// unsigned keys.
 void refresh_index() {
     G.POINTER.refresh = nullptr;
     const int32_t n = G.LABELS;
     int32_t* const index = G.POINTER.slots.range(0, n);
-    const uint64_t* const key = G.LABEL_KEY.range(0, n);
+    const int32_t* const h = G.HOCH.range(0, n);
+    const int32_t* const m = G.MITTE.range(0, n);
     const int32_t* const u = G.UNTEN.range(0, n);
     for (int32_t e = 1; e <= n; ++e) index[e - 1] = e;
-    std::sort(index, index + n, [key, u](int32_t a, int32_t b) {
-        return key[a] != key[b] ? key[a] > key[b] : u[a] > u[b];
+    std::sort(index, index + n, [h, m, u](int32_t a, int32_t b) {
+        if (h[a] != h[b]) return h[a] > h[b];
+        if (m[a] != m[b]) return m[a] > m[b];
+        return u[a] > u[b];
     });
     index[n] = 0;
     int16_t* const pos = G.LABEL_POS.range(0, n);
@@ -202,7 +200,6 @@ void ADD_LABEL() {
             G.MITTE[G.LABELS] = middel;
             G.UNTEN[G.LABELS] = low;
             G.LABEL_ADR[G.LABELS] = G.INSTRUC;
-            G.LABEL_KEY[G.LABELS] = upper_key(high, middel);
             G.LABEL_HASH[slot] = static_cast<int16_t>(G.LABELS);
             G.POINTER.refresh = refresh_index;
         } else {
@@ -253,12 +250,9 @@ void SET_SEARCH_POSITION(int32_t entry) {
         G.LAB_IN = G.LABEL_POS[entry];
     } else {
         // The position in the sorted index: the number of greater names.
-        const uint64_t* const key = G.LABEL_KEY.range(0, G.LABELS);
-        const int32_t* const u = G.UNTEN.range(0, G.LABELS);
-        const uint64_t k = key[entry];
-        const int32_t l = u[entry];
+        const int32_t high = G.HOCH[entry], middel = G.MITTE[entry], low = G.UNTEN[entry];
         int32_t greater = 0;
-        for (int32_t j = 1; j <= G.LABELS; ++j) greater += key[j] > k || (key[j] == k && u[j] > l);
+        for (int32_t j = 1; j <= G.LABELS; ++j) greater += compare_entry(j, high, middel, low) > 0;
         G.LAB_IN = greater;
     }
 }

@@ -438,7 +438,6 @@ struct RunState {
     Table<int32_t, 0, LAB_MAX> LABEL_ADR{"LABEL_ADR"};  // label table: the statement record the label stands on
     LabelIndex POINTER;  // the label entries in the order of their packed names
     Table<int16_t, 0, LABEL_HASH_SLOTS - 1> LABEL_HASH{"LABEL_HASH"};  // packed name -> entry + 1 (0: free slot)
-    Table<uint64_t, 0, LAB_MAX> LABEL_KEY{"LABEL_KEY"};  // entry -> HOCH and MITTE as one key, HOCH the upper half
     Table<int16_t, 0, LAB_MAX> LABEL_POS{"LABEL_POS"};  // entry -> its position in POINTER (while sorted by a refresh)
     bool LABEL_DUPLICATE = false;  // a name was defined twice: POINTER is kept entry by entry from then on
     int32_t LABELS = 0;  // labels defined
