@@ -7,54 +7,6 @@ namespace velmot {
 
 const char HEX[17] = "0123456789ABCDEF";
 
-int32_t SHIFT(int32_t a, int32_t b) {
-    const uint32_t u = static_cast<uint32_t>(a);
-    if (b > 0) return b >= 32 ? 0 : static_cast<int32_t>(u << b);
-    if (b < 0) return b <= -32 ? 0 : static_cast<int32_t>(u >> -b);
-    return a;
-}
-
-void INTEGER_BYTE(int32_t i, uint8_t& b3, uint8_t& b2, uint8_t& b1, uint8_t& b0) {
-    const uint32_t u = static_cast<uint32_t>(i);
-    b0 = static_cast<uint8_t>(u);
-    b1 = static_cast<uint8_t>(u >> 8);
-    b2 = static_cast<uint8_t>(u >> 16);
-    b3 = static_cast<uint8_t>(u >> 24);
-}
-
-void EMIT_BYTE(int32_t b) {
-    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(b);
-    ++G.MEM_POI;
-}
-
-int32_t DISP_SIZE(int32_t displa) {
-    if (displa >= -64 && displa <= 63) return 1;
-    if (displa >= -8192 && displa <= 8191) return 2;
-    return 4;
-}
-
-void PATCH_DISP(int32_t pos, int32_t displa, int32_t size) {
-    const uint32_t u = static_cast<uint32_t>(displa);
-    if (size == 1) {
-        G.MEM_AR[pos] = static_cast<uint8_t>(u & 0x7F);
-    } else if (size == 2) {
-        G.MEM_AR[pos] = static_cast<uint8_t>(0x80 | ((u >> 8) & 0x3F));
-        G.MEM_AR[pos + 1] = static_cast<uint8_t>(u);
-    } else {
-        if (displa < MIN_DISP || displa > MAX_DISP) SHOW_ERROR(E_CONST_RANGE);
-        G.MEM_AR[pos] = static_cast<uint8_t>(0xC0 | ((u >> 24) & 0x3F));
-        G.MEM_AR[pos + 1] = static_cast<uint8_t>(u >> 16);
-        G.MEM_AR[pos + 2] = static_cast<uint8_t>(u >> 8);
-        G.MEM_AR[pos + 3] = static_cast<uint8_t>(u);
-    }
-}
-
-void WR_DISP(int32_t displa) {
-    const int32_t size = DISP_SIZE(displa);
-    PATCH_DISP(G.MEM_POI, displa, size);
-    G.MEM_POI += size;
-}
-
 int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order,
                     const SourcePlace& place) {
     if (size != 1 && size != 2 && size != 4 && size != 8) {
@@ -63,11 +15,16 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
     }
     if (size == 1 && (low > 255 || low < -256)) SHOW_WARNING(1, place);
     if (size == 2 && (low > 65535 || low < -65536)) SHOW_WARNING(2, place);
-    uint8_t bytes[8];
-    INTEGER_BYTE(low, bytes[3], bytes[2], bytes[1], bytes[0]);
-    INTEGER_BYTE(high, bytes[7], bytes[6], bytes[5], bytes[4]);
-    for (int32_t k = 0; k < size; ++k)
-        G.MEM_AR[pos + k] = bytes[order == ByteOrder::LSB_FIRST ? k : size - 1 - k];
+    // The value's bytes, the least significant first: low, then high.
+    const uint64_t v = uint64_t{static_cast<uint32_t>(high)} << 32 | static_cast<uint32_t>(low);
+    // Positions pos..pos + size - 1, checked at once: a fault names the
+    // first position outside, as writing them one by one would.
+    uint8_t* const m = G.MEM_AR.range(pos, static_cast<long>(pos) + size - 1);
+    if (order == ByteOrder::LSB_FIRST) {
+        for (int32_t k = 0; k < size; ++k) m[k] = static_cast<uint8_t>(v >> (8 * k));
+    } else {
+        for (int32_t k = 0; k < size; ++k) m[k] = static_cast<uint8_t>(v >> (8 * (size - 1 - k)));
+    }
     return size;
 }
 

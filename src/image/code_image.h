@@ -7,18 +7,33 @@
 #include <cstdint>
 #include <string>
 
+#include "diagnostics/diagnostics.h"
 #include "state/state.h"
 
 namespace velmot {
 
 // A shifted left by B bits (B > 0) or right by -B bits as an unsigned value
 // (B < 0); A itself for B = 0.
-int32_t SHIFT(int32_t a, int32_t b);
+inline int32_t SHIFT(int32_t a, int32_t b) {
+    const uint32_t u = static_cast<uint32_t>(a);
+    if (b > 0) return b >= 32 ? 0 : static_cast<int32_t>(u << b);
+    if (b < 0) return b <= -32 ? 0 : static_cast<int32_t>(u >> -b);
+    return a;
+}
 // The four bytes of I, B0 the least significant.
-void INTEGER_BYTE(int32_t i, uint8_t& b3, uint8_t& b2, uint8_t& b1, uint8_t& b0);
+inline void INTEGER_BYTE(int32_t i, uint8_t& b3, uint8_t& b2, uint8_t& b1, uint8_t& b0) {
+    const uint32_t u = static_cast<uint32_t>(i);
+    b0 = static_cast<uint8_t>(u);
+    b1 = static_cast<uint8_t>(u >> 8);
+    b2 = static_cast<uint8_t>(u >> 16);
+    b3 = static_cast<uint8_t>(u >> 24);
+}
 
 // Appends one byte at MEM_POI.
-void EMIT_BYTE(int32_t b);
+inline void EMIT_BYTE(int32_t b) {
+    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(b);
+    ++G.MEM_POI;
+}
 
 // The range of a displacement: 30 bits, less the values whose first byte
 // would be the reserved E0.
@@ -26,13 +41,38 @@ constexpr int32_t MIN_DISP = -(int32_t{1} << 29) + (int32_t{1} << 24);
 constexpr int32_t MAX_DISP = (int32_t{1} << 29) - 1;
 
 // Bytes of the shortest displacement form of a value: 1, 2 or 4.
-int32_t DISP_SIZE(int32_t displa);
+inline int32_t DISP_SIZE(int32_t displa) {
+    if (displa >= -64 && displa <= 63) return 1;
+    if (displa >= -8192 && displa <= 8191) return 2;
+    return 4;
+}
 // Writes a displacement in the form of the given size (1, 2 or 4) at pos,
 // most significant byte first with the size in the top bits; MEM_POI stays.
 // A value beyond the four-byte form is error 20.
-void PATCH_DISP(int32_t pos, int32_t displa, int32_t size);
+inline void PATCH_DISP(int32_t pos, int32_t displa, int32_t size) {
+    const uint32_t u = static_cast<uint32_t>(displa);
+    if (size == 1) {
+        G.MEM_AR[pos] = static_cast<uint8_t>(u & 0x7F);
+    } else if (size == 2) {
+        uint8_t* const m = G.MEM_AR.range(pos, pos + 1L);
+        m[0] = static_cast<uint8_t>(0x80 | ((u >> 8) & 0x3F));
+        m[1] = static_cast<uint8_t>(u);
+    } else {
+        if (displa < MIN_DISP || displa > MAX_DISP) [[unlikely]]
+            SHOW_ERROR(E_CONST_RANGE);
+        uint8_t* const m = G.MEM_AR.range(pos, pos + 3L);
+        m[0] = static_cast<uint8_t>(0xC0 | ((u >> 24) & 0x3F));
+        m[1] = static_cast<uint8_t>(u >> 16);
+        m[2] = static_cast<uint8_t>(u >> 8);
+        m[3] = static_cast<uint8_t>(u);
+    }
+}
 // Appends a displacement in its shortest form.
-void WR_DISP(int32_t displa);
+inline void WR_DISP(int32_t displa) {
+    const int32_t size = DISP_SIZE(displa);
+    PATCH_DISP(G.MEM_POI, displa, size);
+    G.MEM_POI += size;
+}
 
 // Order of the bytes of a value: immediates most significant byte first,
 // data items least significant byte first.

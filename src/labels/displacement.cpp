@@ -1,5 +1,6 @@
 #include "labels/displacement.h"
 
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 
@@ -15,43 +16,74 @@ namespace {
 // limit the passes would overflow the addresses.
 constexpr int64_t ADDRESS_LIMIT = int64_t{1} << 30;
 
-// Record i + 1 begins where record i ends.
-inline void follow_record(int32_t i) { G.INST_ADR[i + 1] = G.INST_ADR[i] + G.INST_LENG[i]; }
+// Speed: the passes go through the tables by pointers. Every index that
+// comes from the data (a record number, a label entry) is checked as the
+// table would check it, at the same point, so a fault stops the run where
+// and as the table access would.
+inline int32_t checked(int32_t i, const char* table, int32_t lo, int32_t hi) {
+    if (i < lo || i > hi) [[unlikely]]
+        RANGE_ERROR(table, i, lo, hi);
+    return i;
+}
 
-void compute_addresses() {
-    G.INST_ADR[1] = 0;
-    for (int32_t i = 1; i <= G.ALIGN_IN[1] - 1; ++i) follow_record(i);
+// A table whose first index is 1, by its pointer.
+template <typename T>
+struct FromOne {
+    T* first;
+    T& operator[](long i) const { return first[i - 1]; }
+};
+
+// The statement record tables, indexed by record number 1..MAX_INST.
+struct Records {
+    FromOne<int32_t> adr{G.INST_ADR.range(1, MAX_INST)};
+    FromOne<int32_t> leng{G.INST_LENG.range(1, MAX_INST)};
+    FromOne<int32_t> mem{G.INST_MEM.range(1, MAX_INST)};
+};
+
+// Records from..to - 1 follow each other: record i + 1 begins where record i
+// ends. The address after record MAX_INST has no element.
+inline void follow_records(const Records& r, int32_t from, int32_t to) {
+    const int32_t last = to - 1 < MAX_INST - 1 ? to - 1 : MAX_INST - 1;  // the last i with an element i + 1
+    for (int32_t i = from; i <= last; ++i) r.adr[i + 1] = r.adr[i] + r.leng[i];
+    if (to - 1 >= MAX_INST && from <= MAX_INST) [[unlikely]]
+        RANGE_ERROR("INST_ADR", MAX_INST + 1L, 1, MAX_INST);
+}
+
+void compute_addresses(const Records& r) {
+    r.adr[1] = 0;
+    follow_records(r, 1, G.ALIGN_IN[1]);
     for (int32_t j = 1; j <= G.ALIGNS; ++j) {
-        const int32_t r = G.ALIGN_IN[j];
+        const int32_t rec = G.ALIGN_IN[j];
         const int64_t a = G.ALIGN_AR[j];
-        const int64_t l = G.INST_ADR[r];
+        const int64_t l = r.adr[checked(rec, "INST_ADR", 1, MAX_INST)];
         const int64_t k = a > 0 ? l % a : 0;
         if (k > 0) {
             const int64_t aligned = l + a - k;
             if (aligned > ADDRESS_LIMIT) RANGE_ERROR("MEM_AR", static_cast<long>(aligned), 0, MAX_BYTE);
-            G.INST_ADR[r] = static_cast<int32_t>(aligned);
+            r.adr[rec] = static_cast<int32_t>(aligned);
         }
-        for (int32_t i = r; i <= G.ALIGN_IN[j + 1] - 1; ++i) follow_record(i);
+        follow_records(r, rec, G.ALIGN_IN[j + 1]);
     }
 }
 
-// Gives reference i's field in record v a new size; the record's bytes
-// behind the field move with it.
-void resize_field(int32_t i, int32_t v, int32_t p, int32_t new_size) {
-    const int32_t old_size = G.SOURCE_SIZ[i];
-    const int32_t delta = new_size - old_size;
-    const int32_t len = G.INST_LENG[v];
-    const int32_t end = G.INST_MEM[v] + len;
-    const int32_t tail = p + old_size;
+// Moves the bytes tail..end - 1 of the code image by delta positions, the
+// lowest first when they move down, the highest first when they move up.
+void move_bytes(int32_t tail, int32_t end, int32_t delta) {
+    if (tail >= end) return;
+    const long first = delta < 0 ? static_cast<long>(tail) + delta : tail;
+    const long last = delta < 0 ? end - 1L : end - 1L + delta;
+    if (first >= 0 && last <= MAX_BYTE) {
+        uint8_t* const m = G.MEM_AR.range(first, last);
+        std::memmove(m + (tail - first) + delta, m + (tail - first), static_cast<std::size_t>(end - tail));
+        return;
+    }
+    // A move that reaches outside the image stops the run at the first
+    // position outside, byte by byte.
     if (delta < 0) {
         for (int32_t q = tail; q < end; ++q) G.MEM_AR[q + delta] = G.MEM_AR[q];
     } else {
         for (int32_t q = end - 1; q >= tail; --q) G.MEM_AR[q + delta] = G.MEM_AR[q];
     }
-    G.SOURCE_SIZ[i] = static_cast<uint8_t>(new_size);
-    G.INST_LENG[v] = len + delta;
-    if (G.SOURCE_INS[i + 1] == v)
-        G.SOURCE_OFF[i + 1] = static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", G.SOURCE_OFF[i + 1] + delta, 0, 255));
 }
 
 }  // namespace
@@ -67,28 +99,52 @@ void OPTIMIZE_DISPLACEMENTS() {
     out << std::setw(6) << G.BR_FOLD << " times Branch-folding.\n";
     out << std::setw(6) << G.S_LABELS << " Source-Labels.\n";
 
+    const Records rec;
+    // The reference tables, indexed 1..S_LABELS + 1 (the end entry).
+    const int32_t refs = G.S_LABELS;
+    const FromOne<int32_t> ins{G.SOURCE_INS.range(1, refs + 1)};
+    const FromOne<uint8_t> off{G.SOURCE_OFF.range(1, refs + 1)};
+    const FromOne<uint8_t> siz{G.SOURCE_SIZ.range(1, refs + 1)};
+    const FromOne<bool> long_flag{G.LONG_FLAG.range(1, refs + 1)};
+    const FromOne<bool> fixed{G.FIXED_SIZE.range(1, refs + 1)};
+    const FromOne<int32_t> ziel{G.SOURCE_ZIEL.range(1, refs + 1)};
+    const FromOne<int32_t> addend{G.SOURCE_ADDEND.range(1, refs + 1)};
+    const int32_t* const label_adr = G.LABEL_ADR.range(0, LAB_MAX);
+
     int32_t shrunk;  // fields shrunk in this pass
     int32_t grown;   // fields grown in this pass
     do {
-        compute_addresses();
+        compute_addresses(rec);
         shrunk = 0;
         grown = 0;
-        for (int32_t i = 1; i <= G.S_LABELS; ++i) {
-            const int32_t v = G.SOURCE_INS[i];
-            const int32_t d = G.INST_ADR[G.LABEL_ADR[G.SOURCE_ZIEL[i]]] - G.INST_ADR[v] + G.SOURCE_ADDEND[i];
-            const int32_t p = G.INST_MEM[v] + G.SOURCE_OFF[i];
-            const int32_t size = G.SOURCE_SIZ[i];
-            int32_t n = G.LONG_FLAG[i] ? 4 : DISP_SIZE(d);
-            if (G.FIXED_SIZE[i] && n < size) n = size;
-            if (n < size) {
-                ++shrunk;
-                resize_field(i, v, p, n);
-            } else if (n > size) {
-                // The distance has grown through alignment: the field grows
-                // and keeps its size from now on, so the passes end.
-                ++grown;
-                G.FIXED_SIZE[i] = true;
-                resize_field(i, v, p, n);
+        for (int32_t i = 1; i <= refs; ++i) {
+            const int32_t v = ins[i];
+            const int32_t target = label_adr[checked(ziel[i], "LABEL_ADR", 0, LAB_MAX)];
+            const int32_t d = static_cast<int32_t>(
+                static_cast<uint32_t>(rec.adr[checked(target, "INST_ADR", 1, MAX_INST)]) -
+                static_cast<uint32_t>(rec.adr[checked(v, "INST_ADR", 1, MAX_INST)]) +
+                static_cast<uint32_t>(addend[i]));
+            const int32_t p = rec.mem[v] + off[i];  // v is checked: INST_MEM has INST_ADR's range
+            const int32_t size = siz[i];
+            int32_t n = long_flag[i] ? 4 : DISP_SIZE(d);
+            if (fixed[i] && n < size) n = size;
+            if (n != size) {
+                if (n < size) {
+                    ++shrunk;
+                } else {
+                    // The distance has grown through alignment: the field
+                    // grows and keeps its size from now on, so the passes end.
+                    ++grown;
+                    fixed[i] = true;
+                }
+                // The record's bytes behind the field move with it.
+                const int32_t delta = n - size;
+                const int32_t len = rec.leng[v];
+                move_bytes(p + size, rec.mem[v] + len, delta);
+                siz[i] = static_cast<uint8_t>(n);
+                rec.leng[v] = len + delta;
+                if (ins[i + 1] == v)
+                    off[i + 1] = static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", off[i + 1] + delta, 0, 255));
             }
             PATCH_DISP(p, d, n);
         }

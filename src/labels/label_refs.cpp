@@ -11,21 +11,49 @@
 
 namespace velmot {
 
-std::string LABEL_NAME(std::string_view text, int32_t& offset) {
+namespace {
+
+// Whether text has a character that an expression has and a name has not:
+// the operators of the expressions. A text without one is no expression,
+// so a plain label name needs no further look.
+bool has_operator(std::string_view text) {
+    static constexpr auto table = [] {
+        struct {
+            bool is[256] = {};
+        } t;
+        for (const unsigned char c : std::string_view("+-*/%<>&^|~")) t.is[c] = true;
+        return t;
+    }();
+    for (const char c : text)
+        if (table.is[static_cast<unsigned char>(c)]) return true;
+    return false;
+}
+
+// LABEL_NAME without a copy: the name is text itself, unless text is a label
+// with a constant offset, whose name goes into storage.
+std::string_view label_name(std::string_view text, int32_t& offset, std::string& storage) {
     offset = 0;
     std::string_view body = text;
     const bool long_form = body.size() > 2 && body[body.size() - 2] == ':';
     if (long_form) body.remove_suffix(2);
-    std::string name;
-    if (!IS_EXPRESSION(body) || !SPLIT_LABEL_OFFSET(body, name, offset)) return std::string(text);
-    if (long_form) name += text.substr(text.size() - 2);
-    return name;
+    if (!has_operator(body) || !IS_EXPRESSION(body) || !SPLIT_LABEL_OFFSET(body, storage, offset)) return text;
+    if (long_form) storage += text.substr(text.size() - 2);
+    return storage;
+}
+
+}  // namespace
+
+std::string LABEL_NAME(std::string_view text, int32_t& offset) {
+    std::string storage;
+    const std::string_view name = label_name(text, offset, storage);
+    return name.data() == storage.data() ? storage : std::string(name);
 }
 
 void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     int32_t own_offset = 0;
-    const std::string label = text.empty() || text[0] == '$' ? std::string(text) : LABEL_NAME(text, own_offset);
-    const std::string_view stl = label;
+    std::string storage;
+    const std::string_view stl =
+        text.empty() || text[0] == '$' ? text : label_name(text, own_offset, storage);
     const int len = static_cast<int>(stl.size());
     if (len == 0) {
         SHOW_ERROR(SYNTAX);  // no target at all
@@ -49,18 +77,22 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     const int32_t r = G.S_LABELS;
     G.LONG_FLAG[r] = false;
     G.FIXED_SIZE[r] = false;
-    LongText name(stl);
-    if (len > 2 && name.at(len - 2) == ':') {
-        if (name.at(len - 1) == 'D' || name.at(len - 1) == 'd') {
+    // The name as a text of at most ST_LENG characters, of which the first
+    // LAB_LENG count, blank-filled.
+    const int kept = len < ST_LENG ? len : ST_LENG;
+    auto at = [stl, kept](int i) { return i >= 0 && i < kept ? stl[i] : '\0'; };
+    char name[LAB_LENG];
+    for (int i = 0; i < LAB_LENG; ++i) name[i] = i < kept ? stl[i] : ' ';
+    if (len > 2 && at(len - 2) == ':') {
+        if (at(len - 1) == 'D' || at(len - 1) == 'd') {
             G.LONG_FLAG[r] = true;
-            name[len - 2] = ' ';
-            name[len - 1] = ' ';
+            if (len - 2 < LAB_LENG) name[len - 2] = ' ';
+            if (len - 1 < LAB_LENG) name[len - 1] = ' ';
         } else {
             SHOW_ERROR(SYNTAX);
         }
     }
-    while (name.size() < LAB_LENG) name.push_back(' ');
-    ST_INT3(name.view(), G.SOURCE_LAB[r], G.SOURCE_LABM[r], G.SOURCE_LABL[r]);
+    ST_INT3(std::string_view(name, LAB_LENG), G.SOURCE_LAB[r], G.SOURCE_LABM[r], G.SOURCE_LABL[r]);
     G.SOURCE_OFF[r] = static_cast<uint8_t>(
         CHECK_RANGE("SOURCE_OFF", G.MEM_POI - G.INST_MEM[G.INSTRUC], 0, 255));
     G.SOURCE_SIZ[r] = 4;
@@ -73,10 +105,11 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
 void RESOLVE_LABELS() {
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.LABELS << " Destination-Labels\n";
+    int32_t entry = -1;
     for (int32_t i = 1; i <= G.S_LABELS; ++i) {
-        if (SUCH_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]) &&
-            G.POINTER[G.LAB_IN] != 0) {
-            G.SOURCE_ZIEL[i] = G.POINTER[G.LAB_IN];
+        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
+        if (entry > 0) {  // the sentinel, entry 0, stands for no label
+            G.SOURCE_ZIEL[i] = entry;
         } else if (ERROR_SLOT()) {
             out << "Error : Destination of ";
             SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_PLACE[i],
@@ -85,6 +118,7 @@ void RESOLVE_LABELS() {
             G.ERROR = true;
         }
     }
+    if (G.S_LABELS > 0) SET_SEARCH_POSITION(entry);
 }
 
 }  // namespace velmot

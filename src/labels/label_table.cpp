@@ -1,5 +1,6 @@
 #include "labels/label_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "diagnostics/diagnostics.h"
@@ -8,6 +9,67 @@
 namespace velmot {
 
 namespace {
+
+// ------------------------------------------------------------------------
+// The table as long as every name is new: a hash from the packed name to the
+// entry, and the index POINTER sorted in one go when it is first read after
+// new definitions. The order of distinct packed names is a strict one, so the
+// sorted index is the very one that inserting name after name at its halving
+// search position builds, and a search finds the same position.
+
+constexpr int HASH_BITS = 13;
+static_assert(LABEL_HASH_SLOTS == 1 << HASH_BITS && LABEL_HASH_SLOTS >= 2 * (LAB_MAX + 1));
+
+inline uint32_t hash_slot(int32_t high, int32_t middel, int32_t low) {
+    uint64_t x = (uint64_t{static_cast<uint32_t>(high)} << 32 | static_cast<uint32_t>(middel)) ^
+                 (uint64_t{static_cast<uint32_t>(low)} * 0x9E3779B97F4A7C15u);
+    x *= 0xD6E8FEB86659FD93u;
+    return static_cast<uint32_t>(x >> (64 - HASH_BITS));
+}
+
+// The slot of a packed name: the slot that holds its entry, or the free
+// slot where it belongs.
+uint32_t hash_slot_of(int32_t high, int32_t middel, int32_t low) {
+    const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
+    const int32_t* const h = G.HOCH.range(0, LAB_MAX);
+    const int32_t* const m = G.MITTE.range(0, LAB_MAX);
+    const int32_t* const u = G.UNTEN.range(0, LAB_MAX);
+    uint32_t s = hash_slot(high, middel, low);
+    for (int32_t e; (e = slots[s]) != 0 && (h[e] != high || m[e] != middel || u[e] != low);)
+        s = (s + 1) & (LABEL_HASH_SLOTS - 1);
+    return s;
+}
+
+inline bool is_sentinel(int32_t high, int32_t middel, int32_t low) {
+    return high == G.HOCH[0] && middel == G.MITTE[0] && low == G.UNTEN[0];
+}
+
+// Sorts positions 0..LABELS: entries 1..LABELS by descending packed name,
+// the sentinel, the smallest name, last; notes every entry's position.
+void refresh_index() {
+    G.POINTER.refresh = nullptr;
+    const int32_t n = G.LABELS;
+    int32_t* const index = G.POINTER.slots.range(0, n);
+    const int32_t* const h = G.HOCH.range(0, n);
+    const int32_t* const m = G.MITTE.range(0, n);
+    const int32_t* const u = G.UNTEN.range(0, n);
+    for (int32_t e = 1; e <= n; ++e) index[e - 1] = e;
+    std::sort(index, index + n, [h, m, u](int32_t a, int32_t b) {
+        if (h[a] != h[b]) return h[a] > h[b];
+        if (m[a] != m[b]) return m[a] > m[b];
+        return u[a] > u[b];
+    });
+    index[n] = 0;
+    int16_t* const pos = G.LABEL_POS.range(0, n);
+    for (int32_t p = 0; p <= n; ++p) pos[index[p]] = static_cast<int16_t>(p);
+}
+
+// ------------------------------------------------------------------------
+// The table once a name has been defined twice (an error, so the run writes
+// nothing; -k reads on): the index is kept entry by entry, each definition
+// inserted at the position of its halving search, and a search goes the
+// halving steps, so that the duplicate lands, and is found, where those steps
+// put it.
 
 // Compares entry j with a packed name: negative when the entry is smaller,
 // 0 when equal, positive when greater.
@@ -23,10 +85,11 @@ inline int compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low) {
 // look at last. on_equal(i) tells whether the search ends at an equal entry.
 template <typename OnEqual>
 int32_t halving_search(int32_t high, int32_t middel, int32_t low, OnEqual on_equal) {
+    auto& index = G.POINTER.slots;
     int32_t k = G.LIMES - 1;
     int32_t i = G.START;
     while (k > -1) {
-        const int cmp = compare_entry(G.POINTER[i], high, middel, low);
+        const int cmp = compare_entry(index[i], high, middel, low);
         if (cmp == 0) {
             if (on_equal()) k = -1;
         } else if (cmp > 0) {
@@ -49,63 +112,109 @@ int32_t halving_search(int32_t high, int32_t middel, int32_t low, OnEqual on_equ
     return i;
 }
 
+void add_at_search_position(int32_t high, int32_t middel, int32_t low) {
+    auto& slots = G.POINTER.slots;
+    int32_t i = halving_search(high, middel, low, [] {
+        SHOW_ERROR(E_LABEL_DEFINED);
+        return false;
+    });
+    int cmp = compare_entry(slots[i], high, middel, low);
+    if (cmp == 0)
+        SHOW_ERROR(E_LABEL_DEFINED);
+    else if (cmp > 0)
+        ++i;
+    if (i == 1) {
+        cmp = compare_entry(slots[0], high, middel, low);
+        if (cmp == 0)
+            SHOW_ERROR(E_LABEL_DEFINED);
+        else if (cmp < 0)
+            i = 0;
+    }
+    // Positions i..LABELS move up by one, checked once for the range
+    // i..LABELS + 1: a full table stops the run at index LABELS + 1.
+    int32_t* const index = slots.range(i, G.LABELS + 1);
+    std::memmove(index + 1, index, sizeof(int32_t) * static_cast<std::size_t>(G.LABELS + 1 - i));
+    slots[i] = G.LABELS + 1;
+}
+
+bool search_by_halving(int32_t high, int32_t middel, int32_t low) {
+    bool found = false;
+    int32_t i = halving_search(high, middel, low, [&found] {
+        found = true;
+        return true;
+    });
+    if (!found) found = compare_entry(G.POINTER.slots[i], high, middel, low) == 0;
+    if (!found) {
+        i = 0;
+        found = compare_entry(G.POINTER.slots[0], high, middel, low) == 0;
+    }
+    G.LAB_IN = i;
+    return found;
+}
+
 }  // namespace
 
 void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t& rech_varl) {
-    int32_t* out[3] = {&rech_var, &rech_varm, &rech_varl};
-    for (int g = 0; g < 3; ++g) {
-        uint32_t value = 0;
-        for (int k = 3; k >= 0; --k) {
-            const std::size_t pos = static_cast<std::size_t>(g * 4 + k);
-            const unsigned char ch = pos < st.size() ? static_cast<unsigned char>(st[pos]) : ' ';
-            value = (value << 8) | (ch & 127u);
-        }
-        *out[g] = static_cast<int32_t>(value);
+    unsigned char bytes[16];
+    if (st.size() >= 12) {
+        std::memcpy(bytes, st.data(), 12);
+    } else {
+        std::memset(bytes, ' ', 12);
+        COPY_SHORT(bytes, st.data(), st.size());
     }
+    // Four characters each, the first in the lowest byte, seven bits each.
+    auto group = [&bytes](int g) {
+        const unsigned char* b = bytes + 4 * g;
+        const uint32_t v = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+        return static_cast<int32_t>(v & 0x7F7F7F7Fu);
+    };
+    rech_var = group(0);
+    rech_varm = group(1);
+    rech_varl = group(2);
 }
 
 void ADD_LABEL() {
     if (G.ST.size() > LAB_LENG + 1) SHOW_ERROR(E_LABEL_TOO_LONG);
     G.ST.pop_back();
     // A name with a character below the blank would sort behind the sentinel.
-    for (int i = 0; i < G.ST.size() && i < LAB_LENG; ++i) {
-        if ((static_cast<unsigned char>(G.ST.at(i)) & 127u) < ' ') {
+    const std::string_view name = G.ST.view().substr(0, LAB_LENG);
+    for (const char c : name) {
+        if ((static_cast<unsigned char>(c) & 127u) < ' ') {
             SHOW_ERROR(SYNTAX);
             return;
         }
     }
-    while (G.ST.size() < LAB_LENG) G.ST.push_back(' ');
+    if (name.size() < LAB_LENG) G.ST.append(std::string_view("            ", LAB_LENG - name.size()));
     int32_t high = 0, middel = 0, low = 0;
     ST_INT3(G.ST.view(), high, middel, low);
 
-    int32_t i = halving_search(high, middel, low, [] {
-        SHOW_ERROR(E_LABEL_DEFINED);
-        return false;
-    });
-    int cmp = compare_entry(G.POINTER[i], high, middel, low);
-    if (cmp == 0)
-        SHOW_ERROR(E_LABEL_DEFINED);
-    else if (cmp > 0)
-        ++i;
-    if (i == 1) {
-        cmp = compare_entry(G.POINTER[0], high, middel, low);
-        if (cmp == 0)
-            SHOW_ERROR(E_LABEL_DEFINED);
-        else if (cmp < 0)
-            i = 0;
+    if (!G.LABEL_DUPLICATE) {
+        const uint32_t slot = hash_slot_of(high, middel, low);
+        if (G.LABEL_HASH[slot] == 0 && !is_sentinel(high, middel, low)) {
+            // A new name: no comparison meets an equal entry, and the index
+            // grows by one position, LABELS + 1, which a full table lacks.
+            if (G.LABELS + 1 > LAB_MAX) [[unlikely]]
+                RANGE_ERROR("POINTER", LAB_MAX + 1L, 0, LAB_MAX);
+            ++G.LABELS;
+            G.HOCH[G.LABELS] = high;
+            G.MITTE[G.LABELS] = middel;
+            G.UNTEN[G.LABELS] = low;
+            G.LABEL_ADR[G.LABELS] = G.INSTRUC;
+            G.LABEL_HASH[slot] = static_cast<int16_t>(G.LABELS);
+            G.POINTER.refresh = refresh_index;
+        } else {
+            G.LABEL_DUPLICATE = true;
+            if (G.POINTER.refresh != nullptr) refresh_index();
+        }
     }
-    // Positions i..LABELS move up by one. Speed: one move of the block
-    // (memmove) instead of two checked accesses per entry; the range
-    // i..LABELS + 1 is checked once, and a full table stops the run at the
-    // same index LABELS + 1 as the entry by entry move did.
-    int32_t* const index = G.POINTER.range(i, G.LABELS + 1);
-    std::memmove(index + 1, index, sizeof(int32_t) * static_cast<std::size_t>(G.LABELS + 1 - i));
-    ++G.LABELS;
-    G.POINTER[i] = G.LABELS;
-    G.HOCH[G.LABELS] = high;
-    G.MITTE[G.LABELS] = middel;
-    G.UNTEN[G.LABELS] = low;
-    G.LABEL_ADR[G.LABELS] = G.INSTRUC;
+    if (G.LABEL_DUPLICATE) {
+        add_at_search_position(high, middel, low);
+        ++G.LABELS;
+        G.HOCH[G.LABELS] = high;
+        G.MITTE[G.LABELS] = middel;
+        G.UNTEN[G.LABELS] = low;
+        G.LABEL_ADR[G.LABELS] = G.INSTRUC;
+    }
     if (G.LIMES + 1 <= 30 && INC_VALUE(G.LIMES + 1) == G.LABELS) {
         G.START = G.LABELS;
         ++G.LIMES;
@@ -113,18 +222,39 @@ void ADD_LABEL() {
 }
 
 bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low) {
-    bool found = false;
-    int32_t i = halving_search(high, middel, low, [&found] {
-        found = true;
+    if (G.LABEL_DUPLICATE) return search_by_halving(high, middel, low);
+    if (G.POINTER.refresh != nullptr) refresh_index();
+    if (is_sentinel(high, middel, low)) {
+        G.LAB_IN = G.LABELS;
         return true;
-    });
-    if (!found) found = compare_entry(G.POINTER[i], high, middel, low) == 0;
-    if (!found) {
-        i = 0;
-        found = compare_entry(G.POINTER[0], high, middel, low) == 0;
     }
-    G.LAB_IN = i;
-    return found;
+    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low)];
+    G.LAB_IN = e == 0 ? 0 : G.LABEL_POS[e];
+    return e != 0;
+}
+
+int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low) {
+    if (G.LABEL_DUPLICATE) return SUCH_LABEL(high, middel, low) ? G.POINTER[G.LAB_IN] : -1;
+    if (is_sentinel(high, middel, low)) return 0;
+    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low)];
+    return e == 0 ? -1 : e;
+}
+
+void SET_SEARCH_POSITION(int32_t entry) {
+    if (G.LABEL_DUPLICATE) return;  // FIND_LABEL searched with SUCH_LABEL
+    if (entry < 0) {
+        G.LAB_IN = 0;
+    } else if (entry == 0) {
+        G.LAB_IN = G.LABELS;
+    } else if (G.POINTER.refresh == nullptr) {
+        G.LAB_IN = G.LABEL_POS[entry];
+    } else {
+        // The position in the sorted index: the number of greater names.
+        const int32_t high = G.HOCH[entry], middel = G.MITTE[entry], low = G.UNTEN[entry];
+        int32_t greater = 0;
+        for (int32_t j = 1; j <= G.LABELS; ++j) greater += compare_entry(j, high, middel, low) > 0;
+        G.LAB_IN = greater;
+    }
 }
 
 }  // namespace velmot

@@ -18,4 +18,11 @@ void ADD_LABEL();
 // Searches a packed name; sets LAB_IN and returns whether it was found.
 bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low);
 
+// The entry SUCH_LABEL finds for a packed name (POINTER[LAB_IN]), -1 when
+// it finds none, without sorting the index and without setting LAB_IN;
+// SET_SEARCH_POSITION(entry) then sets LAB_IN as that search would have.
+// Speed: the closing phase looks every reference up and reads no position.
+int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low);
+void SET_SEARCH_POSITION(int32_t entry);
+
 }  // namespace velmot

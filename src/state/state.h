@@ -298,6 +298,21 @@ struct PendingOutput {
     std::string target;  // the file it replaces (symbolic links resolved)
 };
 
+// The sorted index POINTER of the label table: positions 0..LABELS hold the
+// entry numbers in descending order of packed names. The label table
+// (src/labels) may let the positions fall behind while labels are defined;
+// it then sets `refresh`, which the first read of a position calls.
+struct LabelIndex {
+    int32_t& operator[](long i) {
+        if (refresh != nullptr) [[unlikely]]
+            refresh();
+        return slots[i];
+    }
+    Table<int32_t, 0, LAB_MAX> slots{"POINTER"};
+    void (*refresh)() = nullptr;  // set while the positions are behind
+};
+constexpr int LABEL_HASH_SLOTS = 8192;  // open addressing, at most half full
+
 // -------------------------------------------------------------- run state
 struct RunState {
     RunState();
@@ -427,7 +442,10 @@ struct RunState {
     Table<int32_t, 0, LAB_MAX> MITTE{"MITTE"};  // label table: packed name, characters 5..8
     Table<int32_t, 0, LAB_MAX> UNTEN{"UNTEN"};  // label table: packed name, characters 9..12
     Table<int32_t, 0, LAB_MAX> LABEL_ADR{"LABEL_ADR"};  // label table: the statement record the label stands on
-    Table<int32_t, 0, LAB_MAX> POINTER{"POINTER"};  // the label entries in the order of their packed names
+    LabelIndex POINTER;  // the label entries in the order of their packed names
+    Table<int16_t, 0, LABEL_HASH_SLOTS - 1> LABEL_HASH{"LABEL_HASH"};  // packed name -> entry + 1 (0: free slot)
+    Table<int16_t, 0, LAB_MAX> LABEL_POS{"LABEL_POS"};  // entry -> its position in POINTER (while sorted by a refresh)
+    bool LABEL_DUPLICATE = false;  // a name was defined twice: POINTER is kept entry by entry from then on
     int32_t LABELS = 0;  // labels defined
     int32_t LIMES = -1;  // exponent of the halving search: the largest k with 2^k <= LABELS
     int32_t START = 0;  // where the halving search starts: 2^LIMES

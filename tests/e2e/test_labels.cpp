@@ -306,5 +306,33 @@ TEST(Alignment, FieldAcrossTheFillGrows) {
     }
 }
 
+// The passes need the element after the last record (its end address) and
+// after the last reference (the end entry): one record or reference more
+// than a successful run can have stops the run there.
+TEST(DisplacementPasses, LastRecordAndLastReferenceNeedTheirEndElement) {
+    const struct {
+        const char* what;
+        std::string fits, stops;
+        const char* message;
+    } cases[] = {
+        {"records", lines_of("NOP", 29999), lines_of("NOP", 30000),
+         "\nRange check error : index 30001 outside table INST_ADR (1..30000, capacity 30000)\n"},
+        {"references", "L: NOP\n" + lines_of("BR L", 9999), "L: NOP\n" + lines_of("BR L", 10000),
+         "\nRange check error : index 10001 outside table SOURCE_INS (1..10000, capacity 10000)\n"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        ws.write("fits.s", c.fits);
+        ws.write("stops.s", c.stops);
+        const Result fits = ws.run({"fits.s", "-bin", "-0"});
+        EXPECT_EQ(fits.status, 0) << c.what << "\n" << fits.console;
+        EXPECT_TRUE(ws.exists("code.bin")) << c.what;
+        const Result stops = ws.run({"stops.s", "-bin", "-0", "stops.bin"});
+        EXPECT_EQ(stops.status, 201) << c.what << "\n" << stops.console;
+        EXPECT_TRUE(stops.console.ends_with(c.message)) << c.what << "\n" << stops.console;
+        EXPECT_FALSE(ws.exists("stops.bin")) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace velmot::e2e

@@ -305,5 +305,62 @@ TEST(LabelTable, FullTableThenOneMoreStopsTheRun) {
     EXPECT_EQ(console, "\nRange check error : index 4096 outside table POINTER (0..4095, capacity 4096)\n");
 }
 
+// A second definition is reported once, is entered all the same, and the
+// table goes on taking definitions: the index still lists every entry once
+// in descending order (the two equal names side by side), and every other
+// name is found as its own entry.
+TEST(LabelTable, DefinitionsGoOnAfterASecondDefinition) {
+    load_source("");
+    std::ostringstream console;
+    SET_CONSOLE(&console);
+    std::vector<std::string> names;
+    for (int i = 1; i <= 300; ++i) {
+        names.push_back(numbered(i * 7));
+        define(names.back(), i + 9);
+    }
+    expect_all_found(names);
+    define(names[16], 999);  // LBL119 again
+    EXPECT_TRUE(G.ERROR);
+    for (int i = 301; i <= 500; ++i) {
+        names.push_back(numbered(i * 7));
+        define(names.back(), i + 10);
+    }
+    SET_CONSOLE(nullptr);
+    const std::string text = console.str();
+    EXPECT_EQ(text.find("Label already defined"), text.rfind("Label already defined")) << text;
+    EXPECT_NE(text.find("*LBL119      * Label already defined"), std::string::npos) << text;
+    EXPECT_EQ(G.LABELS, 501);
+    EXPECT_EQ(G.LIMES, 8);
+    EXPECT_EQ(G.START, 256);
+    std::set<int> seen;
+    for (int i = 0; i <= G.LABELS; ++i) seen.insert(G.POINTER[i]);
+    EXPECT_EQ(static_cast<int>(seen.size()), G.LABELS + 1);
+    EXPECT_EQ(G.POINTER[G.LABELS], 0);
+    for (int i = 0; i < G.LABELS; ++i)
+        ASSERT_GE(entry_key(G.POINTER[i]), entry_key(G.POINTER[i + 1])) << "position " << i;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        if (n == 16) continue;
+        ASSERT_TRUE(find(names[n])) << names[n];
+        const int entry = n < 300 ? static_cast<int>(n) + 1 : static_cast<int>(n) + 2;
+        EXPECT_EQ(G.POINTER[G.LAB_IN], entry) << names[n];
+        EXPECT_EQ(G.LABEL_ADR[entry], n < 300 ? static_cast<int>(n) + 10 : static_cast<int>(n) + 11);
+    }
+    ASSERT_TRUE(find(names[16]));
+    EXPECT_TRUE(G.POINTER[G.LAB_IN] == 17 || G.POINTER[G.LAB_IN] == 301) << G.POINTER[G.LAB_IN];
+}
+
+// A full table and a second definition: the definition is reported, then
+// the index has no position left for it.
+TEST(LabelTable, SecondDefinitionIntoAFullTableStopsTheRun) {
+    load_source("");
+    for (int i = 1; i <= LAB_MAX; ++i) define(numbered(i));
+    ASSERT_FALSE(G.ERROR);
+    std::string console;
+    EXPECT_EQ(run_until_stop([] { define(numbered(7)); }, console), 201);
+    EXPECT_NE(console.find("*LBL7        * Label already defined"), std::string::npos) << console;
+    EXPECT_TRUE(console.ends_with("\nRange check error : index 4096 outside table POINTER (0..4095, capacity 4096)\n"))
+        << console;
+}
+
 }  // namespace
 }  // namespace velmot::testing
