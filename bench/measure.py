@@ -93,6 +93,26 @@ def perf_faults(argv):
     return None
 
 
+def instructions(argv):
+    """Instructions that one run executes, counted by valgrind's callgrind
+    (exact and independent of the machine's load), or None."""
+    tool = which("valgrind")
+    if not tool:
+        return None
+    try:
+        res = subprocess.run([tool, "--tool=callgrind", "--callgrind-out-file=" + DEVNULL] + argv,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600)
+    except (OSError, subprocess.SubprocessError):
+        return None
+    for line in res.stderr.splitlines():
+        if "Collected :" in line:
+            try:
+                return int(line.split("Collected :")[1].strip())
+            except ValueError:
+                return None
+    return None
+
+
 class Case:
     def __init__(self, name, argv, cat_file):
         self.name = name
@@ -194,6 +214,20 @@ def main():
             print("%-26s %10s %10s %7.2fx %8d %8d" % (
                 c.name, ms(tb), ms(c.med()), tb / c.med() if c.med() > 0 else float("inf"),
                 statistics.median(b.faults), statistics.median(c.faults)))
+    if os.environ.get("INSTRUCTIONS"):
+        print()
+        print("instructions per run (valgrind --tool=callgrind)")
+        for c, b in zip(cases, bases or [None] * len(cases)):
+            mine = instructions(c.argv)
+            if mine is None:
+                print("valgrind: not available here")
+                break
+            line = "%-26s %14s" % (c.name, "{:,}".format(mine))
+            if b is not None:
+                theirs = instructions(b.argv)
+                if theirs:
+                    line += "   baseline %14s  %.2fx" % ("{:,}".format(theirs), theirs / mine)
+            print(line)
     print()
     print("goals: workload <= 3x cat: %s; NOP <= 2 ms and <= 200 faults: %s; "
           "full < 15 ms: %s; linearity <= 2.1: %s; peak RSS (workload) <= 6.5 MB: %s" % (

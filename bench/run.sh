@@ -7,6 +7,8 @@
 # VELMOT=/path/to/velmot bench/run.sh  times that binary instead of building.
 # BASELINE=/path/to/velmot bench/run.sh  also times that binary, paired with
 #                                        the first round by round, and compares.
+# INSTRUCTIONS=1 bench/run.sh  also counts the instructions of one run of each
+#                              case with valgrind (exact on a loaded machine).
 # Needs cmake, a C++20 compiler and python3; perf is used when it works.
 set -euo pipefail
 
