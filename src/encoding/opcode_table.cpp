@@ -408,10 +408,7 @@ constexpr KeyIndex KEY_INDEX;
 
 }  // namespace
 
-const OpcodeRow& OPCODE_ROW(int i) {
-    CHECK_RANGE("OPCODE", i, 1, OP_ZAHL);
-    return ROWS[i - 1];
-}
+const OpcodeRow (&OPCODE_ROWS)[OP_ZAHL] = ROWS;
 
 int FIND_OPCODE(std::string_view st8) {
     uint64_t k;

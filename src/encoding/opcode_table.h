@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "state/state.h"
+
 namespace velmot {
 
 // The statement class of a row: 0..33 select an instruction encoder, 40..53
@@ -70,8 +72,14 @@ struct OpcodeRow {
     uint8_t OP_IMM;       // immediate or data item size in bytes
 };
 
+// The rows of the table, row 1 first.
+extern const OpcodeRow (&OPCODE_ROWS)[OP_ZAHL];
+
 // Row i of the table, 1 <= i <= OP_ZAHL (range checked).
-const OpcodeRow& OPCODE_ROW(int i);
+inline const OpcodeRow& OPCODE_ROW(int i) {
+    CHECK_RANGE("OPCODE", i, 1, OP_ZAHL);
+    return OPCODE_ROWS[i - 1];
+}
 
 // Rows that an encoder tells apart by their opcode bits.
 inline bool IS_CMP(int32_t pattern) { return (pattern & 0x3C) == 0x04; }       // CMPi among ADDi, CMPi
