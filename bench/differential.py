@@ -108,6 +108,7 @@ NAME_HEADS = ["L", "LAB", "LOOP", "TAB", "DATA", "FUNC_", "Q", "ZZ", "NEXT", "EN
 CONST_HEADS = ["COUNT", "SIZE", "BASE", "N", "MASK", "OFS", "K_", "C", "LEN", "BIT", "MAXV", "NEG"]
 STRAY = list(")(\'[]:+-$@#")
 NAME_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"
+LOWER = str.maketrans("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz")
 TEXT_CHARS = ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
               "!#$%&()*+,-./:;<=>?@[]^_`{|}~")
 
@@ -256,21 +257,38 @@ class Context:
             if simple:
                 self.simple_names.append(name)
 
+    def odd_label(self):
+        """A label of characters that are no name characters elsewhere, or
+        above 127 (the label table keeps seven bits of each), never referred
+        to: only its definition, its count and its line in the symbol file."""
+        rng = self.rng
+        for _ in range(20):
+            # (A character from 128 to 159 keeps less than a blank: an error.)
+            chars = "ABZ19_.$!?&%#@~`{}|<>=\"\xc1\xe4\xff" + ("" if self.clean else "\x80\x9f")
+            name = "".join(rng.choice(chars) for _ in range(rng.randint(1, 12)))
+            key = "".join(chr(ord(c) & 127) for c in name).upper()
+            if key not in self.used_prefixes and not key.startswith(("'", '"')):
+                self.used_prefixes[key] = name
+                return name
+        return self.fresh_name(["ODD"], 0)
+
     def define(self, label):
         self.defined.append(label)
         self.defined_set.add(label)
 
     def case(self, s):
-        """The letters of a word as the case writes them."""
+        """The letters of a word (in capitals) as the case writes them; only
+        A to Z, the letters velmot folds."""
         m = self.case_mode
         if m == "upper":
             return s
         if m == "lower":
-            return s.lower()
+            return s.translate(LOWER)
         rng = self.rng
         if m == "mixed":
-            return rng.choice([s, s.lower(), s.capitalize()])
-        return "".join(c.lower() if rng.random() < 0.5 else c for c in s)
+            r = rng.random()
+            return s if r < 0.34 else s.translate(LOWER) if r < 0.67 else s[:1] + s[1:].translate(LOWER)
+        return "".join(c.translate(LOWER) if rng.random() < 0.5 else c for c in s)
 
 
 class SourceGen:
@@ -511,7 +529,8 @@ class SourceGen:
         if r < 0.85:
             return name + rng.choice(["+", "-"]) + self.literal(rng.randint(0, 64))
         if r < 0.92:
-            names = self.constants_where(True)
+            # Small constants only: the displacement must stay in range.
+            names = [n for n in self.constants_where(True) if abs(self.ctx.constants[n][0]) <= 4096]
             if names:
                 return name + rng.choice(["+", "-"]) + rng.choice(["2*", "4*", ""]) + self.k(rng.choice(names))
             return name + "-" + str(rng.randint(1, 9))
@@ -991,6 +1010,8 @@ class SourceGen:
                 ctx.define(label)
                 if not ctx.clean and rng.random() < 0.02 and ctx.defined:
                     label = rng.choice(ctx.defined)    # defined twice
+            elif rng.random() < 0.01:
+                label = ctx.odd_label()
             lines.extend(self.render(self.statement(), label))
         while error_at:
             error_at.pop(0)
@@ -1177,6 +1198,15 @@ def make_case(seed, index):
                 at += 1
             gen.hooks[at] = (lambda n=n: include_file(n))
         lines = gen.generate()
+        if rng.random() < 0.05:
+            # The image ends at a power of two, or one byte beyond: the ROM
+            # sizes exactly, 64 kbytes for the S-record and Intel HEX forms.
+            lines.append("\t" + ctx.case(".ALIGN") + "\t" + str(rng.choice([1024, 2048, 4096, 8192, 16384, 32768, 65536])))
+            r = rng.random()
+            if r < 0.4:
+                lines.append("\t" + ctx.case(".BYTE") + "\t1")
+            elif r < 0.6:
+                lines[-1:-1] = ["\t" + ctx.case(".BYTE") + "\t1"]
         main = join_lines(rng, lines, clean)
 
     files[src_name] = main
