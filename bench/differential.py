@@ -939,6 +939,10 @@ class SourceGen:
             lambda: self.k("BR") + self.blank() + "L" * rng.randint(81, 200),
             lambda: self.k("MOVD") + self.blank() + "1" * rng.randint(81, 120) + ",R0",
             lambda: self.k("ADDD") + self.blank() + "R0" + self.blank() + "R1",
+            # Doubled quotes: no escape, two items.
+            lambda: self.k(".BYTE") + self.blank() + rng.choice(["'It''s'", "''''", "'a''", "''"]),
+            lambda: self.k(".ASCII") + self.blank() + rng.choice(['"say ""hi, "', '"a""']),
+            lambda: self.k("MOVB") + self.blank() + rng.choice(["''''", "'''", "'x''y'"]) + ",R0",
         ]
         line = rng.choice(choices)()
         if rng.random() < 0.3:
@@ -1069,10 +1073,12 @@ SIZE_KINDS = [("tiny", 8), ("small", 52), ("medium", 28), ("large", 10), ("full"
 
 
 def huge_case(rng, ctx, kind):
-    """Lines that fill one table of the assembler to or beyond its capacity."""
+    """Lines that fill one table of the assembler to or beyond its capacity,
+    and the options that the table needs."""
     k = ctx.case
     over = rng.random() < 0.6
     lines = []
+    options = []
     if kind == "labels":
         for i in range(4095 + (rng.randint(1, 5) if over else -rng.randint(0, 3))):
             lines.append("%s%d:\t%s" % (k("L"), i, k("NOP")))
@@ -1106,15 +1112,20 @@ def huge_case(rng, ctx, kind):
         lines.append("\t%s\t%s" % (k("CXP"), names[-1]))
     elif kind == "alignments":
         for i in range(101 if over else 99):
-            lines.append("\t%s\n\t%s\t4" % (k("NOP"), k(".ALIGN")))
+            lines.append("\t" + k("NOP"))
+            lines.append("\t%s\t4" % k(".ALIGN"))
     elif kind == "listing":
+        # The listing text holds a million characters.
         for i in range(6000 if over else 2000):
             lines.append("\t%s\t;%s" % (k("NOP"), "c" * 180))
+        options = ["-list", "-code"]
     elif kind == "errors":
+        # -k reports a hundred errors at most.
         for i in range(rng.randint(90, 140)):
             lines.append("\t%s\tR9,R0" % k("MOVD"))
             lines.append("\t%s\t%s" % (k("BR"), k("NOWHERE%d" % i)))
-    return lines
+        options = ["-k"]
+    return lines, options
 
 
 def make_case(seed, index):
@@ -1127,6 +1138,7 @@ def make_case(seed, index):
     nstat = rng.randint(*nstat)
     errors = 0 if clean else rng.choice([1, 1, 1, 2, 3, 5, 20])
 
+    boundary = None
     files = {}
     dirs = []
     modes = {}
@@ -1142,7 +1154,8 @@ def make_case(seed, index):
         table = rng.choice(["labels", "refs", "statements", "image", "constants", "calculations",
                             "externals", "alignments", "listing", "errors"])
         kind = "full:" + table
-        lines = huge_case(rng, ctx, table)
+        lines, forced = huge_case(rng, ctx, table)
+        args.extend(forced)
         main = join_lines(rng, lines, True)
     else:
         nlabels = max(0, int(nstat * rng.choice([0.05, 0.12, 0.25])) + rng.randint(0, 3))
@@ -1201,7 +1214,8 @@ def make_case(seed, index):
         if rng.random() < 0.05:
             # The image ends at a power of two, or one byte beyond: the ROM
             # sizes exactly, 64 kbytes for the S-record and Intel HEX forms.
-            lines.append("\t" + ctx.case(".ALIGN") + "\t" + str(rng.choice([1024, 2048, 4096, 8192, 16384, 32768, 65536])))
+            boundary = rng.choice([1024, 2048, 4096, 8192, 16384, 32768, 65536])
+            lines.append("\t" + ctx.case(".ALIGN") + "\t" + str(boundary))
             r = rng.random()
             if r < 0.4:
                 lines.append("\t" + ctx.case(".BYTE") + "\t1")
@@ -1218,7 +1232,11 @@ def make_case(seed, index):
         opts.append(fmt)
     if rng.random() < 0.08:
         opts.append(rng.choice(["-mif", "-bin", "-ihex", "-srec", "-coe"]))  # the last counts
-    if rng.random() < 0.6:
+    if boundary == 65536 and rng.random() < 0.7:
+        opts.append(rng.choice(["-srec", "-ihex"]))
+    if boundary and boundary <= 32768 and rng.random() < 0.7:
+        opts.append("-%d" % (boundary // 1024))   # a ROM of the image's size
+    elif rng.random() < 0.6:
         opts.append(rng.choice(["-0", "-1", "-2", "-4", "-8", "-16", "-32", "-0", "-32"]))
     if rng.random() < 0.4:
         opts.append("-list")
