@@ -285,8 +285,16 @@ void NEW_LINE() {
         CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
         G.LINE_STEP += LINEDELTA;
     }
-    if (G.INFI.eof() && G.INC_FILE) END_INCLUDE();
-    if (!G.ST.empty() || G.INFI.eof()) G.STOP = true;
+    // At the end of an include file reading goes back to the main file, and
+    // C is the main file's lookahead again. That ends the token being read,
+    // even an empty one: else the loop of GETST would read on behind the
+    // lookahead, and the lookahead would be lost.
+    bool included_file_ended = false;
+    if (G.INFI.eof() && G.INC_FILE) {
+        END_INCLUDE();
+        included_file_ended = true;
+    }
+    if (!G.ST.empty() || G.INFI.eof() || included_file_ended) G.STOP = true;
     G.LIST_CTRL = G.STOP;
 }
 

@@ -113,6 +113,10 @@ TEST(IncludeReading, IncludedStatementsInReadingOrder) {
         {"labels of the include file are known in the main file",
          {{"prog.s", "NOP\n.INCLUDE 'lib.s'\n.DOUBLE SUB+1\n"}, {"lib.s", "SUB: NOP\n"}},
          "A2 A2 02 00 00 00", 4, 1, 2},
+        {"the main file's next statement after an include file that ends after a string",
+         {{"prog.s", ".INCLUDE 'lib.s'\nNOP\n"}, {"lib.s", " .ASCII \"j\"\n"}}, "6A A2", 3, 0, 1},
+        {"the same after an include file whose last line is a comment after a string",
+         {{"prog.s", ".INCLUDE 'lib.s'\n.BYTE 7\n"}, {"lib.s", ".ASCII \"ab\" ; text\n"}}, "61 62 07", 3, 0, 0},
         {"a name in double quotes arrives in capitals without them",
          {{"prog.s", ".INCLUDE \"lib.s\"\n"}, {"LIB.S", ".BYTE 4\n"}}, "04", 2, 0, 0},
     };
