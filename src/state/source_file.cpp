@@ -32,9 +32,13 @@ bool SourceFile::open(const std::string& name) {
     const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
     // Room for three times the text: address space only, no page is touched
     // before it is written. After the reading pass this memory holds the
-    // image and the listing (TAKE_SPARE_TEXT), and a listing is about two
-    // and a half times its source.
-    text.reserve(3 * static_cast<std::size_t>(st.st_size) + 65536);
+    // listing (TAKE_SPARE_TEXT), and a listing is about two and a half times
+    // its source.
+    const std::size_t room = 3 * static_cast<std::size_t>(st.st_size) + 65536;
+    if (text.capacity() < room) {
+        text.clear();  // nothing of the spare is kept: no copy
+        text.reserve(room);
+    }
     RESIZE_FOR_OVERWRITE(text, want);
     bool failed = false;
     for (;;) {
@@ -114,7 +118,6 @@ std::string spare_text;
 std::string TAKE_SPARE_TEXT() {
     std::string s = std::move(spare_text);
     spare_text = std::string();
-    s.clear();
     return s;
 }
 

@@ -69,11 +69,14 @@ private:
     unsigned long long dev_ = 0, ino_ = 0;
 };
 
-// Speed: an empty string with the memory of the last source text closed (or
-// none), for a large text built after the reading pass: pages the process
-// has written already cost no page faults, fresh ones do. KEEP_SPARE_TEXT
-// keeps the memory of a text that is no longer needed as the spare (the
-// larger of the two is kept).
+// Speed: memory the run has written already costs no page faults, a fresh
+// page costs a fault and the system's zeroing of it (some microseconds each).
+// So the memory of a source text closed is kept as the spare, and the next
+// large buffer (an include file's text, the output buffer of the writers)
+// takes it. TAKE_SPARE_TEXT gives the spare (or an empty string): its
+// characters are left over from its last use, and its size is the part of it
+// known to be written; KEEP_SPARE_TEXT takes a buffer back (the larger of the
+// two is kept).
 std::string TAKE_SPARE_TEXT();
 void KEEP_SPARE_TEXT(std::string&& text);
 
