@@ -30,14 +30,9 @@ bool SourceFile::open(const std::string& name) {
     std::string text = TAKE_SPARE_TEXT();
     std::size_t have = 0;
     const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
-    // Room for three times the text: address space only, no page is touched
-    // before it is written. After the reading pass this memory holds the
-    // listing (TAKE_SPARE_TEXT), and a listing is about two and a half times
-    // its source.
-    const std::size_t room = 3 * static_cast<std::size_t>(st.st_size) + 65536;
-    if (text.capacity() < room) {
+    if (text.capacity() < want) {
         text.clear();  // nothing of the spare is kept: no copy
-        text.reserve(room);
+        text.reserve(want);
     }
     RESIZE_FOR_OVERWRITE(text, want);
     bool failed = false;
