@@ -67,7 +67,7 @@ private:
 template <bool MIF>
 int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
     WordNumber number;
-    auto put_line = [&number](char* o, uint32_t w) {
+    auto put_line = [&](char* o, uint32_t w) {
         if constexpr (MIF) {
             o = number.put(o);
             number.next();
