@@ -51,13 +51,13 @@ public:
     }
     // Writes the number at o and returns the pointer behind it.
     char* put(char* o) const {
-        std::memcpy(o, text_ + first_, 16);  // fixed size: the room has SLACK
+        std::memcpy(o, text_ + first_, 16);  // a fixed size, within text_; the room has SLACK
         return o + (LAST + 1 - first_);
     }
 
 private:
     static constexpr int LAST = 15;  // 16 columns: more digits than a word count has
-    char text_[LAST + 1];
+    char text_[32];
     int first_ = LAST + 1 - 6;  // the first column written
 };
 

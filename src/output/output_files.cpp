@@ -230,11 +230,6 @@ void OutputFile::finish(char* p) {
     if (::close(fd) != 0) IO_ERROR("write", name_, errno);
 }
 
-void WRITE_OUTPUT_FILE(const std::string& name, const std::string& content) {
-    OutputFile file(name);
-    file.finish(file.put(file.start(), content.data(), content.size()));
-}
-
 void COMMIT_OUTPUTS() {
     while (!G.PENDING_OUTPUTS.empty()) {
         const PendingOutput p = G.PENDING_OUTPUTS.front();

@@ -66,9 +66,6 @@ private:
     std::string collected_;  // its text, written by finish()
 };
 
-// Writes a whole output at once (see OutputFile).
-void WRITE_OUTPUT_FILE(const std::string& name, const std::string& content);
-
 // Renames every temporary over its target; a replaced file keeps its
 // permission bits.
 void COMMIT_OUTPUTS();
