@@ -138,10 +138,12 @@ bool CHECK_OUTPUT_NAMES() {
 
 namespace {
 
-// The output buffer: 256 kbytes, of the spare memory when it has that much
-// (the writers write it from its start, so the pages a small run writes
-// are the only ones it touches).
-constexpr std::size_t OUTPUT_BUFFER = std::size_t{256} << 10;
+// The output buffer: the spare memory (the last source text's), up to 256
+// kbytes of it; at least 64 kbytes, fresh memory when the spare is smaller
+// (the writers write it from its start, so a small output touches only the
+// pages it needs).
+constexpr std::size_t BUFFER_MAX = std::size_t{256} << 10;
+constexpr std::size_t BUFFER_MIN = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -168,15 +170,18 @@ OutputFile::OutputFile(const std::string& name) : name_(name), target_(follow_li
         if (exists) (void)!::fchown(fd_, st.st_uid, st.st_gid);  // succeeds for root only
     }
     buffer_ = TAKE_SPARE_TEXT();
-    if (buffer_.capacity() < OUTPUT_BUFFER + SLACK) {
+    std::size_t size = buffer_.capacity() > BUFFER_MIN + SLACK ? buffer_.capacity() - SLACK : 0;
+    if (size > BUFFER_MAX) size = BUFFER_MAX;
+    if (size == 0) {
+        size = BUFFER_MIN;
         buffer_.clear();  // nothing of it is kept: no copy
-        buffer_.reserve(OUTPUT_BUFFER + SLACK);
+        buffer_.reserve(size + SLACK);
     }
     // The characters already in it stay: the size says how far the memory
     // has been written.
-    if (buffer_.size() < OUTPUT_BUFFER + SLACK) RESIZE_FOR_OVERWRITE(buffer_, OUTPUT_BUFFER + SLACK);
+    if (buffer_.size() < size + SLACK) RESIZE_FOR_OVERWRITE(buffer_, size + SLACK);
     buf_ = buffer_.data();
-    limit_ = buf_ + OUTPUT_BUFFER;
+    limit_ = buf_ + size;
 }
 
 OutputFile::~OutputFile() {
@@ -206,7 +211,7 @@ char* OutputFile::put(char* p, const char* text, std::size_t n) {
     }
     // More than the buffer holds: what is in it, then the text itself.
     p = flush(p);
-    if (n >= OUTPUT_BUFFER / 2) {
+    if (n >= static_cast<std::size_t>(limit_ - buf_) / 2) {
         send(text, n);
         return p;
     }
