@@ -24,8 +24,8 @@ namespace {
 // buffer (OutputFile), which goes to the file whenever it is full, the text
 // of a line copied and searched for its line feed sixteen characters a step,
 // its range of LIST_MEM checked once, the entries of the record tables
-// checked as one range each, and hex digits come two per table lookup. The
-// text written is the same.
+// checked as one range each, and the address and code bytes formatted
+// eight bytes at once (hex_text.h). The text written is the same.
 
 constexpr char BLANKS[33] = "                                ";
 

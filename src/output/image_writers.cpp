@@ -25,9 +25,10 @@ namespace {
 
 // Speed: the writers below produce the same text as formatting the image
 // stream byte by byte into a growing string, but
-//  - take a record's bytes as one block of MEM_AR, its range checked once,
-//  - gather the stream in blocks of whole words (or records) and format a
-//    word's eight digits at once (hex_text.h),
+//  - take the bytes of records that follow each other in MEM_AR as one
+//    block, its range checked once,
+//  - gather the stream in blocks of whole words (or records) and format
+//    whole words (hex_text.h),
 //  - write through a pointer into the output buffer (OutputFile), which
 //    goes to the file whenever it is full: no new pages for any size.
 
