@@ -1,10 +1,16 @@
 #include "listing/listing.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
 
-#include "image/code_image.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "output/hex_text.h"
 #include "output/output_files.h"
 #include "state/state.h"
 
@@ -14,155 +20,165 @@ namespace {
 
 // Speed: the listing is the source text with the addresses and code bytes
 // put in front of its lines. It was built character by character into a
-// growing string; here the output is reserved once for its whole size, the
-// text between two line feeds is copied as one block (found with memchr,
-// its range of LIST_MEM checked once), the entries of the record tables are
-// checked as one range each, and hex digits come two per table lookup. The
-// text written is the same.
+// growing string; here it is written through a pointer into the output
+// buffer (OutputFile), which goes to the file whenever it is full, the text
+// of a line copied and searched for its line feed sixteen characters a step,
+// its range of LIST_MEM checked once, the entries of the record tables
+// checked as one range each, and the address and code bytes formatted
+// eight bytes at once (hex_text.h). The text written is the same.
 
-struct HexPairs {
-    char digits[256][2];
-    constexpr HexPairs() : digits() {
-        constexpr char HEX_DIGITS[17] = "0123456789ABCDEF";
-        for (int b = 0; b < 256; ++b) {
-            digits[b][0] = HEX_DIGITS[b >> 4];
-            digits[b][1] = HEX_DIGITS[b & 15];
+constexpr char BLANKS[33] = "                                ";
+
+// The characters at s up to the first line feed, the line feed included,
+// or all n of them when there is none, copied to o; returns their number.
+// Takes sixteen characters a step where the text is not near readable (the
+// end of LIST_MEM): may then read and write up to 15 characters more than
+// it copies (the output has the slack).
+inline std::size_t copy_line(char* o, const char* s, std::size_t n, const char* readable) {
+#if defined(__SSE2__)
+    if (static_cast<std::size_t>(readable - s) >= n + 16) {
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        for (std::size_t i = 0;; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
+            const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, line_feed)));
+            if (found != 0 || n - i <= 16) {
+                // A line feed beyond the text is none of it.
+                const std::size_t len = found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) + 1 : n;
+                return len < n ? len : n;
+            }
         }
     }
-};
-constexpr HexPairs HEX_PAIRS;
+#endif
+    const void* lf = std::memchr(s, '\n', n);
+    const std::size_t len = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s) + 1 : n;
+    std::memcpy(o, s, len);
+    return len;
+}
 
-// The listing's text, written through a pointer into the string, which is
-// sized beforehand for the whole listing (and grows should that be short).
-class ListText {
-public:
-    ListText(std::string& s, std::size_t size) : s_(s) {
-        s_.resize(size);
-        p_ = s_.data();
-        end_ = p_ + s_.size();
+// The n <= 8 code bytes at MEM_AR[mem] as hex digits at p, two blanks for
+// each missing one and two more: 18 columns (and up to 32 more written
+// beyond them). Eight bytes are written where MEM_AR has them, a loop of a
+// fixed count, and the blanks over those beyond n.
+inline char* put_code_column(char* p, int32_t mem, int32_t n) {
+    if (n > 0) {
+        const uint8_t* const b = G.MEM_AR.range(mem, mem + n - 1);
+        if (mem + 8 <= MAX_BYTE + 1)
+            PUT_HEX_BYTES_8(p, b);
+        else
+            PUT_HEX_BYTES(p, b, static_cast<std::size_t>(n));
     }
-    // The string holds exactly what was written.
-    void finish() { s_.resize(static_cast<std::size_t>(p_ - s_.data())); }
+    std::memcpy(p + 2 * n, BLANKS, 32);
+    return p + 18;
+}
 
-    void put(const char* text, std::size_t n) {
-        room(n);
-        std::memcpy(p_, text, n);
-        p_ += n;
-    }
-    // n blanks, n at most 32: one copy of a fixed size, no call.
-    void blanks(std::size_t n) {
-        static constexpr char BLANKS[33] = "                                ";
-        room(32);
-        std::memcpy(p_, BLANKS, 32);
-        p_ += n;
-    }
-    // The n code bytes at code as hex digits.
-    void hex_bytes(const uint8_t* code, int32_t n) {
-        room(2 * static_cast<std::size_t>(n));
-        for (int32_t k = 0; k < n; ++k, p_ += 2) std::memcpy(p_, HEX_PAIRS.digits[code[k]], 2);
-    }
-    // Eight digits of the address, the most significant first, and two blanks.
-    void address(uint32_t adr) {
-        room(10);
-        for (int k = 0; k < 4; ++k, p_ += 2) std::memcpy(p_, HEX_PAIRS.digits[(adr >> (24 - 8 * k)) & 255], 2);
-        *p_++ = ' ';
-        *p_++ = ' ';
-    }
-
-private:
-    void room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) >= n) [[likely]]
-            return;
-        const std::size_t used = static_cast<std::size_t>(p_ - s_.data());
-        s_.resize(2 * s_.size() + n);
-        p_ = s_.data() + used;
-        end_ = s_.data() + s_.size();
-    }
-
-    std::string& s_;
-    char* p_;
-    char* end_;
+// The code bytes of a record not shown yet: MEM_AR[mem + shown .. mem + len - 1].
+struct CodeLeft {
+    int32_t mem, shown, len;
 };
 
-// The text LIST_MEM[from..to] (from <= to), each line feed followed by
-// after_line_feed(), and the prefix after every line feed but a last one.
-template <typename AfterLineFeed>
-void put_text(ListText& out, int32_t from, int32_t to, const std::string& prefix, AfterLineFeed&& after_line_feed) {
-    const char* p = G.LIST_MEM.range(from, to);
-    const char* const end = p + (to - from + 1);
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        if (lf == nullptr) {
-            out.put(p, static_cast<std::size_t>(end - p));
-            return;
+// Lines of ten blanks and up to eight code bytes, until every byte is shown.
+char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
+    const uint8_t* at = G.MEM_AR.range(code.mem + code.shown, code.mem + code.len - 1);
+    while (code.shown < code.len) {
+        const int32_t n = code.len - code.shown < 8 ? code.len - code.shown : 8;
+        p = file.room(p, 10 + 16 + 2 + 8);
+        std::memcpy(p, BLANKS, 10);
+        if (n == 8 && code.mem + code.shown + 8 <= MAX_BYTE + 1)
+            p = PUT_HEX_BYTES_8(p + 10, at);
+        else
+            p = PUT_HEX_BYTES(p + 10, at, static_cast<std::size_t>(n));
+        std::memcpy(p, "\r\n", 2);
+        p += 2;
+        at += n;
+        code.shown += n;
+    }
+    return p;
+}
+
+// The text LIST_MEM[from..to] (from <= to) at p, the prefix after every
+// line feed but a last one, and after the first line feed the code bytes
+// left.
+char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t prefix, CodeLeft code) {
+    const char* s = G.LIST_MEM.range(from, to);
+    const char* const readable = G.LIST_MEM.range(1, MAX_LIST) + MAX_LIST;  // behind LIST_MEM
+    std::size_t n = static_cast<std::size_t>(to - from) + 1;
+    while (n > 0) {
+        constexpr std::size_t PIECE = 4096;
+        p = file.room(p, PIECE + 16);
+        const std::size_t len = copy_line(p, s, n < PIECE ? n : PIECE, readable);
+        p += len;
+        s += len;
+        n -= len;
+        if (p[-1] != '\n') continue;
+        if (code.shown < code.len) p = put_code_lines(file, p, code);
+        if (n > 0) {
+            p = file.room(p, 32);
+            std::memcpy(p, BLANKS, 32);
+            p += prefix;
         }
-        const char* const next = static_cast<const char*>(lf) + 1;
-        out.put(p, static_cast<std::size_t>(next - p));
-        after_line_feed();
-        if (next != end) out.put(prefix.data(), prefix.size());
-        p = next;
     }
+    return p;
 }
 
 }  // namespace
 
 void WR_LIST() {
     CONSOLE() << " write LIST-File ... " << std::flush;
-    const std::string prefix(G.LIST_CODE ? 28 : 10, ' ');
+    const bool code = G.LIST_CODE;
+    const std::size_t prefix = code ? 28 : 10;
     const int32_t records = G.INSTRUC;
     const int32_t* const adr = records > 0 ? G.INST_ADR.range(1, records) : nullptr;
     const int32_t* const mem_of = records > 0 ? G.INST_MEM.range(1, records) : nullptr;
     const int32_t* const len_of = records > 0 ? G.INST_LENG.range(1, records) : nullptr;
     const int32_t* const text_of = records > 0 ? G.LIST_INST.range(1, records + 1L) : nullptr;
-    // The size: the text; in front of each of its lines the prefix or the
-    // address and code columns of a record (as wide), these also for a
-    // record without a line of its own; the lines of code bytes beyond the
-    // first eight. Every line read (LINE_NR) left its line feed in the text,
-    // so that counts the lines; should the size be short, the string grows.
-    std::size_t size = static_cast<std::size_t>(G.LIST_COU > 0 ? G.LIST_COU : 0);
-    size += static_cast<std::size_t>(G.LINE_NR > 0 ? G.LINE_NR + 2 : 2) * prefix.size() + 32;
-    for (int32_t r = 0; r < records; ++r) {
-        if (text_of[r] > text_of[r + 1] - 1) size += prefix.size();
-        if (G.LIST_CODE && len_of[r] > 8) size += static_cast<std::size_t>((len_of[r] - 1) / 8) * 28;
-    }
-    std::string listing = TAKE_SPARE_TEXT();
-    ListText out(listing, size);
 
+    const char* const readable = G.LIST_MEM.range(1, MAX_LIST) + MAX_LIST;  // behind LIST_MEM
+    constexpr std::size_t SHORT_TEXT = 256;
+
+    OutputFile file(G.FIRST_ARG + ".LST");
+    char* p = file.start();
     const int32_t first = G.LIST_INST[1];
     if (first > 1) {
-        out.put(prefix.data(), prefix.size());
-        put_text(out, 1, first - 1, prefix, [] {});
+        p = file.room(p, 32);
+        std::memcpy(p, BLANKS, 32);
+        p += prefix;
+        p = put_text(file, p, 1, first - 1, prefix, CodeLeft{0, 0, 0});
     }
     for (int32_t r = 0; r < records; ++r) {
-        out.address(static_cast<uint32_t>(adr[r]));
+        p = file.room(p, 10 + 18 + SHORT_TEXT + 32);
+        p = PUT_HEX_WORD(p, static_cast<uint32_t>(adr[r]));
+        std::memcpy(p, "  ", 2);
+        p += 2;
         const int32_t mem = mem_of[r];
         const int32_t len = len_of[r];
-        int32_t written = 0;
-        if (G.LIST_CODE) {
-            written = len < 8 ? (len > 0 ? len : 0) : 8;
-            if (written > 0) out.hex_bytes(G.MEM_AR.range(mem, mem + written - 1), written);
-            out.blanks(static_cast<std::size_t>(2 * (9 - written)));
+        int32_t shown = 0;
+        if (code) {
+            shown = len < 8 ? (len > 0 ? len : 0) : 8;
+            p = put_code_column(p, mem, shown);
         }
         const int32_t from = text_of[r];
         const int32_t to = text_of[r + 1] - 1;
         if (from > to) continue;
-        put_text(out, from, to, prefix, [&] {
-            // The code bytes beyond the first eight, eight to a line.
-            if (!G.LIST_CODE || written >= len) return;
-            const uint8_t* const code = G.MEM_AR.range(mem + written, mem + len - 1);
-            for (const uint8_t* at = code; written < len;) {
-                const int32_t n = len - written < 8 ? len - written : 8;
-                out.blanks(10);
-                out.hex_bytes(at, n);
-                out.put("\r\n", 2);
-                at += n;
-                written += n;
-            }
-        });
+        CodeLeft left = code ? CodeLeft{mem, shown, len} : CodeLeft{0, 0, 0};
+        const std::size_t n = static_cast<std::size_t>(to - from) + 1;
+        if (n <= SHORT_TEXT) [[likely]] {
+            // Mostly the record's text is its one line: copied here, with
+            // the room asked for above.
+            const char* const s = G.LIST_MEM.range(from, to);
+            const std::size_t line = copy_line(p, s, n, readable);
+            p += line;
+            if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
+            if (line == n) continue;
+            p = file.room(p, 32);
+            std::memcpy(p, BLANKS, 32);
+            p += prefix;
+            p = put_text(file, p, from + static_cast<int32_t>(line), to, prefix, left);
+            continue;
+        }
+        p = put_text(file, p, from, to, prefix, left);
     }
-    out.finish();
-    WRITE_OUTPUT_FILE(G.FIRST_ARG + ".LST", listing);
-    KEEP_SPARE_TEXT(std::move(listing));
+    file.finish(p);
     CONSOLE() << G.LIST_COU << " bytes source text\n";
 }
 

@@ -2,7 +2,9 @@
 // the byte at target address n, from address 0 to the end of the last record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "state/state.h"
 
@@ -13,17 +15,121 @@ namespace velmot {
 // whole image and the run goes on.
 void rom_too_small();
 
-// Feeds the image byte stream to f: every record's bytes, then the filler bb
-// up to the next record's address.
-template <typename F>
-void image_stream(uint8_t bb, F&& f) {
-    for (int32_t i = 1; i <= G.INSTRUC; ++i) {
-        const int32_t first = G.INST_MEM[i];
-        const int32_t len = G.INST_LENG[i];
-        for (int32_t k = 0; k < len; ++k) f(G.MEM_AR[first + k]);
-        const int32_t gap = G.INST_ADR[i + 1] - G.INST_ADR[i] - len;
-        for (int32_t k = 0; k < gap; ++k) f(bb);
+// The image stream in runs: bytes(p, n) gets n > 0 bytes of records, fill(n)
+// the n > 0 filler bytes up to the next record. Records whose bytes follow
+// each other in MEM_AR without a gap between them are handed over as one
+// run. The records' entries of INST_MEM, INST_LENG and INST_ADR are checked
+// as one range each before the loop, a run's bytes as one range of MEM_AR
+// (a fault names the index where a loop byte by byte would stop).
+template <typename Bytes, typename Fill>
+void FOR_EACH_RUN(Bytes&& bytes, Fill&& fill) {
+    const int32_t records = G.INSTRUC;
+    if (records < 1) return;
+    const int32_t* const mem = G.INST_MEM.range(1, records);  // mem[i - 1] is INST_MEM[i]
+    const int32_t* const leng = G.INST_LENG.range(1, records);
+    const int32_t* const adr = G.INST_ADR.range(1, records + 1L);
+    int32_t run = 0, run_end = 0;  // the run being gathered: MEM_AR[run .. run_end - 1]
+    auto hand_over = [&] {
+        if (run_end > run) bytes(G.MEM_AR.range(run, run_end - 1), static_cast<std::size_t>(run_end - run));
+    };
+    for (int32_t i = 0; i < records; ++i) {
+        const int32_t first = mem[i];
+        const int32_t len = leng[i];
+        if (len > 0) {
+            if (first != run_end) {
+                hand_over();
+                run = first;
+            }
+            run_end = first + len;
+        }
+        const int32_t gap = adr[i + 1] - adr[i] - len;
+        if (gap > 0) {
+            hand_over();
+            run = run_end;
+            fill(static_cast<std::size_t>(gap));
+        }
     }
+    hand_over();
+}
+
+// Number of bytes in the image stream.
+inline std::size_t STREAM_LENGTH() {
+    const int32_t records = G.INSTRUC;
+    if (records < 1) return 0;
+    const int32_t* const leng = G.INST_LENG.range(1, records);
+    const int32_t* const adr = G.INST_ADR.range(1, records + 1L);
+    std::size_t n = 0;
+    for (int32_t i = 0; i < records; ++i) {
+        const int32_t len = leng[i];
+        const int32_t gap = adr[i + 1] - adr[i] - len;
+        n += static_cast<std::size_t>(len > 0 ? len : 0) + static_cast<std::size_t>(gap > 0 ? gap : 0);
+    }
+    return n;
+}
+
+// Gathers a byte stream in blocks of whole units: block(p, n) gets n bytes,
+// n a multiple of UNIT, whenever its buffer is full; finish() hands over
+// the whole units left and returns the number of bytes after them (fewer
+// than UNIT), which then lie at rest(). Speed: a record's bytes are short and are copied
+// with a few fixed-size moves; the writers format whole blocks.
+template <std::size_t UNIT, typename Block>
+class StreamBlocks {
+public:
+    static constexpr std::size_t SIZE = 4096 / UNIT * UNIT;
+
+    explicit StreamBlocks(Block& block) : block_(block) {}
+
+    void bytes(const uint8_t* p, std::size_t n) {
+        if (n <= 16 && used_ + n <= SIZE) [[likely]] {
+            COPY_SHORT(buf_ + used_, p, n);
+            used_ += n;
+            if (used_ == SIZE) hand_over();
+            return;
+        }
+        while (n > 0) {
+            const std::size_t take = n < SIZE - used_ ? n : SIZE - used_;
+            std::memcpy(buf_ + used_, p, take);
+            used_ += take;
+            p += take;
+            n -= take;
+            if (used_ == SIZE) hand_over();
+        }
+    }
+    void fill(uint8_t b, std::size_t n) {
+        while (n > 0) {
+            const std::size_t take = n < SIZE - used_ ? n : SIZE - used_;
+            std::memset(buf_ + used_, b, take);
+            used_ += take;
+            n -= take;
+            if (used_ == SIZE) hand_over();
+        }
+    }
+    std::size_t finish() {
+        const std::size_t whole = used_ / UNIT * UNIT;
+        if (whole > 0) block_(buf_, whole);
+        const std::size_t rest = used_ - whole;
+        std::memmove(buf_, buf_ + whole, rest);
+        used_ = 0;
+        return rest;
+    }
+    const uint8_t* rest() const { return buf_; }
+
+private:
+    void hand_over() {
+        block_(buf_, SIZE);
+        used_ = 0;
+    }
+
+    Block& block_;
+    uint8_t buf_[SIZE];
+    std::size_t used_ = 0;
+};
+
+// Feeds the image stream, with the filler bb in the gaps, to a StreamBlocks.
+template <typename Blocks>
+void STREAM_TO(Blocks& blocks, uint8_t bb) {
+    FOR_EACH_RUN([&blocks](const uint8_t* p, std::size_t n) { blocks.bytes(p, n); },
+                 [&blocks, bb](std::size_t n) { blocks.fill(bb, n); });
 }
 
 }  // namespace velmot

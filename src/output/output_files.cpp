@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
 #include "output/symbol_file.h"
+#include "state/source_file.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -52,11 +54,11 @@ mode_t creation_mode() {
     return 0666 & ~mask;
 }
 
-// Writes all of content to fd; 0 or the system's error number.
-int write_all(int fd, const std::string& content) {
+// Writes the n characters at text to fd; 0 or the system's error number.
+int write_all(int fd, const char* text, std::size_t size) {
     std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, text + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno ? errno : EIO;
@@ -134,33 +136,103 @@ bool CHECK_OUTPUT_NAMES() {
     return true;
 }
 
-void WRITE_OUTPUT_FILE(const std::string& name, const std::string& content) {
-    const std::string target = follow_links(name);
+namespace {
+
+// The output buffer: the spare memory (the last source text's), up to 256
+// kbytes of it; at least 64 kbytes, fresh memory when the spare is smaller
+// (the writers write it from its start, so a small output touches only the
+// pages it needs).
+constexpr std::size_t BUFFER_MAX = std::size_t{256} << 10;
+constexpr std::size_t BUFFER_MIN = std::size_t{64} << 10;
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& name) : name_(name), target_(follow_links(name)) {
     struct stat st;
-    const bool exists = ::lstat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name, EISDIR);
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a FIFO is written as it is; it is never replaced or removed.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) IO_ERROR("create", name, errno);
-        int err = write_all(fd, content);
-        if (::close(fd) != 0 && err == 0) err = errno;
-        if (err != 0) IO_ERROR("write", name, err);
+    const bool exists = ::lstat(target_.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
+    direct_ = exists && !S_ISREG(st.st_mode);
+    if (!direct_) {
+        const std::size_t slash = target_.rfind('/');
+        const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        std::string temp = dir + "." + base + ".velmot-XXXXXX";
+        fd_ = ::mkstemp(temp.data());
+        if (fd_ < 0) IO_ERROR("create", name_, errno);
+        G.PENDING_OUTPUTS.push_back({name_, temp, target_});
+        const mode_t mode = exists ? (st.st_mode & 07777) : creation_mode();
+        if (::fchmod(fd_, mode) != 0) {
+            const int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            IO_ERROR("write", name_, err);
+        }
+        if (exists) (void)!::fchown(fd_, st.st_uid, st.st_gid);  // succeeds for root only
+    }
+    buffer_ = TAKE_SPARE_TEXT();
+    std::size_t size = buffer_.capacity() > BUFFER_MIN + SLACK ? buffer_.capacity() - SLACK : 0;
+    if (size > BUFFER_MAX) size = BUFFER_MAX;
+    if (size == 0) {
+        size = BUFFER_MIN;
+        buffer_.clear();  // nothing of it is kept: no copy
+        buffer_.reserve(size + SLACK);
+    }
+    // The characters already in it stay: the size says how far the memory
+    // has been written.
+    if (buffer_.size() < size + SLACK) RESIZE_FOR_OVERWRITE(buffer_, size + SLACK);
+    buf_ = buffer_.data();
+    limit_ = buf_ + size;
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    KEEP_SPARE_TEXT(std::move(buffer_));
+}
+
+void OutputFile::send(const char* text, std::size_t n) {
+    if (n == 0) return;
+    if (direct_) {
+        collected_.append(text, n);
         return;
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + "." + base + ".velmot-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) IO_ERROR("create", name, errno);
-    G.PENDING_OUTPUTS.push_back({name, temp, target});
-    const mode_t mode = exists ? (st.st_mode & 07777) : creation_mode();
-    int err = ::fchmod(fd, mode) != 0 ? errno : 0;
-    if (exists && err == 0) (void)!::fchown(fd, st.st_uid, st.st_gid);  // succeeds for root only
-    if (err == 0) err = write_all(fd, content);
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) IO_ERROR("write", name, err);
+    const int err = write_all(fd_, text, n);
+    if (err != 0) IO_ERROR("write", name_, err);
+}
+
+char* OutputFile::flush(char* p) {
+    send(buf_, static_cast<std::size_t>(p - buf_));
+    return buf_;
+}
+
+char* OutputFile::put(char* p, const char* text, std::size_t n) {
+    if (static_cast<std::size_t>(limit_ - p) >= n) {
+        std::memcpy(p, text, n);
+        return p + n;
+    }
+    // More than the buffer holds: what is in it, then the text itself.
+    p = flush(p);
+    if (n >= static_cast<std::size_t>(limit_ - buf_) / 2) {
+        send(text, n);
+        return p;
+    }
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+void OutputFile::finish(char* p) {
+    flush(p);
+    if (direct_) {
+        // A device or a FIFO is written as it is; it is never replaced or removed.
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) IO_ERROR("create", name_, errno);
+        int err = write_all(fd, collected_.data(), collected_.size());
+        if (::close(fd) != 0 && err == 0) err = errno;
+        if (err != 0) IO_ERROR("write", name_, err);
+        return;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) IO_ERROR("write", name_, errno);
 }
 
 void COMMIT_OUTPUTS() {

@@ -4,6 +4,7 @@
 // their targets. A failure leaves every existing file as it was.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmot {
@@ -13,11 +14,57 @@ namespace velmot {
 // Writes one error line and returns false on a collision.
 bool CHECK_OUTPUT_NAMES();
 
-// Writes an output: to a temporary beside the target (the target of a
-// symbolic link), or directly when the target exists and is not a regular
-// file (a device, a FIFO). A failure stops the run with a message naming the
-// file and the system's error.
-void WRITE_OUTPUT_FILE(const std::string& name, const std::string& content);
+// An output being written: to a temporary beside the target (the target of
+// a symbolic link), created by the constructor, or, when the target exists
+// and is not a regular file (a device, a FIFO), to the target itself, opened
+// and written by finish() only. A failure stops the run with a message
+// naming the file and the system's error.
+//
+// Speed: the writer formats its text through a pointer into a buffer of
+// memory the run has written already (TAKE_SPARE_TEXT), which is handed to
+// the file whenever it is full: an output of any size costs no new pages.
+// A writer keeps its own pointer p:
+//     char* p = file.start();
+//     p = file.room(p, n);   // before writing n <= ROOM_MAX characters at p
+//     ... write them, p += n ...
+//     file.finish(p);
+// Writing may run up to SLACK characters beyond the room asked for (a fixed
+// size copy); only the characters up to p count.
+class OutputFile {
+public:
+    static constexpr std::size_t ROOM_MAX = std::size_t{64} << 10;
+    static constexpr std::size_t SLACK = 64;
+
+    explicit OutputFile(const std::string& name);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    char* start() const { return buf_; }
+    char* room(char* p, std::size_t n) {
+        if (static_cast<std::size_t>(limit_ - p) >= n) [[likely]]
+            return p;
+        return flush(p);
+    }
+    // n characters of any number; returns the pointer behind them.
+    char* put(char* p, const char* text, std::size_t n);
+    // Hands the text up to p to the file and returns start().
+    char* flush(char* p);
+    // Hands the rest to the file and closes it.
+    void finish(char* p);
+
+private:
+    void send(const char* text, std::size_t n);
+
+    std::string name_;    // as given, for messages
+    std::string target_;  // the file it names once links are followed
+    std::string buffer_;
+    char* buf_ = nullptr;
+    char* limit_ = nullptr;
+    int fd_ = -1;
+    bool direct_ = false;    // a device or a FIFO
+    std::string collected_;  // its text, written by finish()
+};
 
 // Renames every temporary over its target; a replaced file keeps its
 // permission bits.

@@ -1,10 +1,12 @@
 #include "output/srec_coe.h"
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "image/code_image.h"
+#include "output/hex_text.h"
 #include "output/image_stream.h"
 #include "output/output_files.h"
 #include "state/state.h"
@@ -15,83 +17,104 @@ namespace {
 
 constexpr std::size_t SREC_DATA_BYTES = 32;  // data bytes of a full S-record
 
-// Appends one S-record: "S", the type digit, the byte count (address, data
-// and checksum), the address of addr_bytes bytes, most significant first,
-// the data and the checksum, the ones' complement of the low byte of the sum
-// of every byte from the count on.
-void append_srecord(std::string& out, char type, uint32_t address, int addr_bytes, const char* data,
-                    std::size_t len) {
+// Writes one S-record at o and returns the pointer behind it: "S", the type
+// digit, the byte count (address, data and checksum), the address of
+// addr_bytes bytes, most significant first, the data and the checksum, the
+// ones' complement of the low byte of the sum of every byte from the count
+// on. At most 4 + 2 * (4 + len + 1) + 2 characters.
+char* put_srecord(char* o, char type, uint32_t address, int addr_bytes, const uint8_t* data, std::size_t len) {
     const uint8_t count = static_cast<uint8_t>(addr_bytes + len + 1);
-    uint8_t sum = count;
-    out += 'S';
-    out += type;
-    APPEND_HEX_BYTE(out, count);
+    uint32_t sum = count;
+    *o++ = 'S';
+    *o++ = type;
+    o = PUT_HEX_BYTE(o, count);
     for (int k = addr_bytes - 1; k >= 0; --k) {
         const uint8_t b = static_cast<uint8_t>(address >> (8 * k));
-        APPEND_HEX_BYTE(out, b);
-        sum = static_cast<uint8_t>(sum + b);
+        o = PUT_HEX_BYTE(o, b);
+        sum += b;
     }
-    for (std::size_t k = 0; k < len; ++k) {
-        const uint8_t b = static_cast<uint8_t>(data[k]);
-        APPEND_HEX_BYTE(out, b);
-        sum = static_cast<uint8_t>(sum + b);
-    }
-    APPEND_HEX_BYTE(out, static_cast<uint8_t>(~sum));
-    out += "\r\n";
+    o = PUT_HEX_BYTES(o, data, len);
+    for (std::size_t k = 0; k < len; ++k) sum += data[k];
+    o = PUT_HEX_BYTE(o, static_cast<uint8_t>(~sum));
+    std::memcpy(o, "\r\n", 2);
+    return o + 2;
 }
 
 }  // namespace
 
 void WR_SREC() {
-    std::string bytes;
-    image_stream(0xFF, [&](uint8_t b) { bytes += static_cast<char>(b); });
-    const std::size_t end = bytes.size();
+    const std::size_t end = STREAM_LENGTH();
     const std::size_t rom = static_cast<std::size_t>(G.ROM_SIZE);
     const bool too_large = rom > 0 && end > rom;
-    if (end < rom) bytes.append(rom - end, static_cast<char>(0xFF));
+    const std::size_t total = end < rom ? rom : end;  // the image and its filler up to the ROM size
 
     int addr_bytes = 4;
     char data_type = '3', end_type = '7';
-    if (bytes.size() <= 0x10000) {
+    if (total <= 0x10000) {
         addr_bytes = 2, data_type = '1', end_type = '9';
-    } else if (bytes.size() <= 0x1000000) {
+    } else if (total <= 0x1000000) {
         addr_bytes = 3, data_type = '2', end_type = '8';
     }
-    std::string out;
+    OutputFile file(G.MIF_FILE);
+    char* p = file.start();
     const std::string_view name = G.MAIN_NAME.view();
-    append_srecord(out, '0', 0, 2, name.data(), name.size());
-    for (std::size_t at = 0; at < bytes.size(); at += SREC_DATA_BYTES) {
-        const std::size_t len = bytes.size() - at < SREC_DATA_BYTES ? bytes.size() - at : SREC_DATA_BYTES;
-        append_srecord(out, data_type, static_cast<uint32_t>(at), addr_bytes, bytes.data() + at, len);
+    p = file.room(p, 4 + 2 * (2 + name.size() + 1) + 2);
+    p = put_srecord(p, '0', 0, 2, reinterpret_cast<const uint8_t*>(name.data()), name.size());
+    uint32_t at = 0;
+    auto records = [&](const uint8_t* b, std::size_t n) {
+        constexpr std::size_t RECORD_MAX = 4 + 2 * (4 + SREC_DATA_BYTES + 1) + 2;
+        p = file.room(p, n / SREC_DATA_BYTES * RECORD_MAX);
+        for (std::size_t k = 0; k < n; k += SREC_DATA_BYTES, at += SREC_DATA_BYTES)
+            p = put_srecord(p, data_type, at, addr_bytes, b + k, SREC_DATA_BYTES);
+    };
+    StreamBlocks<SREC_DATA_BYTES, decltype(records)> blocks(records);
+    STREAM_TO(blocks, 0xFF);
+    if (end < rom) blocks.fill(0xFF, rom - end);
+    if (const std::size_t rest = blocks.finish(); rest > 0) {
+        p = file.room(p, 4 + 2 * (4 + SREC_DATA_BYTES + 1) + 2);
+        p = put_srecord(p, data_type, at, addr_bytes, blocks.rest(), rest);
     }
-    append_srecord(out, end_type, 0, addr_bytes, nullptr, 0);
-    WRITE_OUTPUT_FILE(G.MIF_FILE, out);
+    p = file.room(p, 4 + 2 * 5 + 2);
+    p = put_srecord(p, end_type, 0, addr_bytes, nullptr, 0);
+    file.finish(p);
     if (too_large) rom_too_small();
 }
 
 void WR_COE() {
-    std::string words;  // the entries, eight digits each
-    uint32_t word = 0;
-    int count = 0;
-    image_stream(0x00, [&](uint8_t b) {
-        word |= static_cast<uint32_t>(b) << (8 * count);
-        if (++count == 4) {
-            APPEND_HEX_WORD(words, word);
-            word = 0;
-            count = 0;
+    OutputFile file(G.MIF_FILE);
+    char* p = file.start();
+    static constexpr char HEADER[] = "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
+    p = file.put(p, HEADER, sizeof HEADER - 1);
+    // The entries, eight digits each, separated by "," and a line end, the
+    // last one followed by ";".
+    std::size_t n = 0;
+    auto entry = [&](uint32_t w) {
+        if (n++ > 0) {
+            std::memcpy(p, ",\r\n", 3);
+            p += 3;
         }
-    });
-    if (count > 0) APPEND_HEX_WORD(words, word);
-    const std::size_t image_words = words.size() / 8;
-    const std::size_t depth = static_cast<std::size_t>(G.ROM_SIZE / 4);
-    std::size_t n = image_words;
-    for (; n < depth || n == 0; ++n) words += "00000000";
-    std::string out = "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
-    for (std::size_t i = 0; i < n; ++i) {
-        out.append(words, 8 * i, 8);
-        out += i + 1 < n ? ",\r\n" : ";\r\n";
+        p = PUT_HEX_WORD(p, w);
+    };
+    auto words = [&](const uint8_t* b, std::size_t len) {
+        p = file.room(p, len / 4 * 11);
+        for (std::size_t k = 0; k < len; k += 4) entry(LOAD_LE32(b + k));
+    };
+    StreamBlocks<4, decltype(words)> blocks(words);
+    STREAM_TO(blocks, 0x00);
+    if (const std::size_t rest = blocks.finish(); rest > 0) {
+        // The last word, its missing bytes zero.
+        uint8_t last[4] = {0, 0, 0, 0};
+        std::memcpy(last, blocks.rest(), rest);
+        words(last, 4);
     }
-    WRITE_OUTPUT_FILE(G.MIF_FILE, out);
+    const std::size_t image_words = n;
+    const std::size_t depth = static_cast<std::size_t>(G.ROM_SIZE / 4);
+    while (n < depth || n == 0) {
+        p = file.room(p, 11);
+        entry(0);
+    }
+    p = file.put(p, ";\r\n", 3);
+    file.finish(p);
     if (depth > 0 && image_words > depth) rom_too_small();
 }
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "diagnostics/diagnostics.h"
-#include "image/code_image.h"
+#include "output/hex_text.h"
 #include "output/output_files.h"
 #include "reader/expressions.h"
 #include "state/state.h"
@@ -15,11 +16,34 @@ namespace velmot {
 
 namespace {
 
+// Speed: a symbol's name is held in place (at most 12 characters) instead of
+// in a string of its own, and the file is written through the output buffer.
 struct Symbol {
     uint32_t value;
-    std::string name;
     char kind;
+    uint8_t length;
+    char name[LAB_LENG];
+
+    std::string_view text() const { return std::string_view(name, length); }
 };
+
+// Symbols in the order of their value, then name (as strings compare), then kind.
+bool before(const Symbol& a, const Symbol& b) {
+    if (a.value != b.value) return a.value < b.value;
+    if (const int c = a.text().compare(b.text()); c != 0) return c < 0;
+    return a.kind < b.kind;
+}
+
+// The name of a label packed in three parts (as PACKED_NAME gives it):
+// four characters of seven bits in each, the first in the lowest byte,
+// trailing blanks dropped.
+void unpack_name(Symbol& s, int32_t high, int32_t middle, int32_t low) {
+    int n = 0;
+    for (int32_t part : {high, middle, low})
+        for (int k = 0; k < 4; ++k, part /= 256) s.name[n++] = static_cast<char>(part & 127);
+    while (n > 0 && s.name[n - 1] == ' ') --n;
+    s.length = static_cast<uint8_t>(n);
+}
 
 }  // namespace
 
@@ -27,28 +51,44 @@ std::string SYMBOL_FILE_NAME() { return G.FIRST_ARG + ".SYM"; }
 
 void WR_SYMBOLS() {
     std::vector<Symbol> symbols;
-    for (int32_t i = 1; i <= G.LABELS; ++i)
-        symbols.push_back({static_cast<uint32_t>(G.INST_ADR[G.LABEL_ADR[i]]), PACKED_NAME(G.HOCH[i], G.MITTE[i], G.UNTEN[i]), 'L'});
+    symbols.reserve(static_cast<std::size_t>(G.LABELS > 0 ? G.LABELS : 0) +
+                    static_cast<std::size_t>(G.KONSTS > 0 ? G.KONSTS : 0));
+    for (int32_t i = 1; i <= G.LABELS; ++i) {
+        Symbol s{};
+        s.value = static_cast<uint32_t>(G.INST_ADR[G.LABEL_ADR[i]]);
+        s.kind = 'L';
+        unpack_name(s, G.HOCH[i], G.MITTE[i], G.UNTEN[i]);
+        symbols.push_back(s);
+    }
     // A constant's value text is a number or a constant expression; one that
     // is neither (a register name, a floating-point value) has no entry.
     for (int32_t i = 1; i <= G.KONSTS; ++i) {
         const ExprResult r = EVAL_EXPRESSION(G.KONST_WERT[i].view(), 32);
-        if (r.status == ExprStatus::OK)
-            symbols.push_back({static_cast<uint32_t>(r.value), G.KONST_AR[i].str(), 'C'});
+        if (r.status != ExprStatus::OK) continue;
+        Symbol s{};
+        s.value = static_cast<uint32_t>(r.value);
+        s.kind = 'C';
+        const std::string_view name = G.KONST_AR[i].view();
+        s.length = static_cast<uint8_t>(name.size());
+        std::memcpy(s.name, name.data(), name.size());
+        symbols.push_back(s);
     }
-    std::sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) {
-        return std::tie(a.value, a.name, a.kind) < std::tie(b.value, b.name, b.kind);
-    });
-    std::string out;
+    std::sort(symbols.begin(), symbols.end(), before);
+    // A line: eight digits, the kind and the name between blanks, CR LF.
+    OutputFile file(SYMBOL_FILE_NAME());
+    char* p = file.start();
     for (const Symbol& s : symbols) {
-        APPEND_HEX_WORD(out, s.value);
-        out += ' ';
-        out += s.kind;
-        out += ' ';
-        out += s.name;
-        out += "\r\n";
+        p = file.room(p, 8 + 3 + LAB_LENG + 2);
+        p = PUT_HEX_WORD(p, s.value);
+        p[0] = ' ';
+        p[1] = s.kind;
+        p[2] = ' ';
+        std::memcpy(p + 3, s.name, LAB_LENG);  // fixed size: the buffer has the room
+        p += 3 + s.length;
+        std::memcpy(p, "\r\n", 2);
+        p += 2;
     }
-    WRITE_OUTPUT_FILE(SYMBOL_FILE_NAME(), out);
+    file.finish(p);
 }
 
 }  // namespace velmot

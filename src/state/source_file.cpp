@@ -24,21 +24,22 @@ bool SourceFile::open(const std::string& name) {
         ::close(fd);
         return false;
     }
-    // Read straight into the text: sized for the file as it is now, grown
-    // if it grows while it is read (to the same limit), cut to what was read.
+    // Read straight into the text: sized for the file as it is now (the
+    // characters not written first), grown if it grows while it is read (to
+    // the same limit), cut to what was read.
     std::string text = TAKE_SPARE_TEXT();
     std::size_t have = 0;
-    // Room for three times the text: address space only, no page is touched
-    // before it is written. After the reading pass this memory holds the
-    // image and the listing (TAKE_SPARE_TEXT), and a listing is about two
-    // and a half times its source.
-    text.reserve(3 * static_cast<std::size_t>(st.st_size) + 65536);
-    text.resize(static_cast<std::size_t>(st.st_size) + 1);
+    const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+    if (text.capacity() < want) {
+        text.clear();  // nothing of the spare is kept: no copy
+        text.reserve(want);
+    }
+    RESIZE_FOR_OVERWRITE(text, want);
     bool failed = false;
     for (;;) {
         if (have == text.size()) {
             if (static_cast<long long>(have) >= MAX_SOURCE_BYTES + 1) break;
-            text.resize(std::min<std::size_t>(2 * have, MAX_SOURCE_BYTES + 1));
+            RESIZE_FOR_OVERWRITE(text, std::min<std::size_t>(2 * have, MAX_SOURCE_BYTES + 1));
         }
         const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
         if (n < 0 && errno == EINTR) continue;
@@ -48,7 +49,7 @@ bool SourceFile::open(const std::string& name) {
     }
     // A file that grows while it is read is held to the same limit.
     if (static_cast<long long>(have) > MAX_SOURCE_BYTES) failed = true;
-    text.resize(have);
+    text.resize(have);  // shorter: nothing is written
     ::close(fd);
     if (failed) return false;
     assign(std::move(text));
@@ -104,7 +105,7 @@ void SourceFile::assign(std::string text) {
 }
 
 namespace {
-// The memory of the last source text closed, kept for the next large text
+// The memory of the last source text closed, kept for the next large buffer
 // (see TAKE_SPARE_TEXT).
 std::string spare_text;
 }  // namespace
@@ -112,13 +113,39 @@ std::string spare_text;
 std::string TAKE_SPARE_TEXT() {
     std::string s = std::move(spare_text);
     spare_text = std::string();
-    s.clear();
     return s;
 }
 
 void KEEP_SPARE_TEXT(std::string&& text) {
     if (text.capacity() > spare_text.capacity()) spare_text = std::move(text);
     text = std::string();
+}
+
+namespace {
+#if !defined(__cpp_lib_string_resize_and_overwrite) && defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+// Before C++23 a string cannot take a size without writing its characters;
+// the GNU library has the member that does it, private. An explicit
+// instantiation may name a private member: this one hands it out.
+using SetLength = void (std::string::*)(std::string::size_type);
+SetLength string_set_length();
+template <SetLength M>
+struct SetLengthAccess {
+    friend SetLength string_set_length() { return M; }
+};
+template struct SetLengthAccess<&std::string::_M_set_length>;
+#endif
+
+}  // namespace
+
+void RESIZE_FOR_OVERWRITE(std::string& s, std::size_t n) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    s.resize_and_overwrite(n, [](char*, std::size_t k) { return k; });
+#elif defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+    if (n > s.capacity()) s.reserve(n);  // keeps the characters up to size()
+    (s.*string_set_length())(n);
+#else
+    s.resize(n);
+#endif
 }
 
 void SourceFile::close() {
@@ -130,12 +157,7 @@ void SourceFile::close() {
     dev_ = ino_ = 0;
 }
 
-void SourceFile::skip_line() {
-    // Mostly called at a carriage return: only its line feed is left.
-    if (pos_ < end_ && data_[pos_] == '\n') {
-        ++pos_;
-        return;
-    }
+void SourceFile::skip_to_next_line() {
     const char* const at = data_.data() + pos_;
     const void* lf = std::memchr(at, '\n', end_ - pos_);
     pos_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) + 1 : end_;

@@ -2,6 +2,7 @@
 // then handed out one character at a time.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmot {
@@ -33,8 +34,15 @@ public:
     }
     // The next character; Ctrl-Z at the end of the file.
     char read() { return pos_ < end_ ? data_[pos_++] : CTRL_Z; }
-    // Skips the rest of the line and its line end.
-    void skip_line();
+    // Skips the rest of the line and its line end. Mostly called at a
+    // carriage return, when only its line feed is left: that is done here.
+    void skip_line() {
+        if (pos_ < end_ && data_[pos_] == '\n') {
+            ++pos_;
+            return;
+        }
+        skip_to_next_line();
+    }
 
     // For readers that take a run of characters at once: the characters
     // left before the end of the file or its first Ctrl-Z are
@@ -52,6 +60,8 @@ public:
     unsigned long long ino() const { return ino_; }
 
 private:
+    void skip_to_next_line();
+
     std::string data_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the first Ctrl-Z in data_, or its size
@@ -59,13 +69,21 @@ private:
     unsigned long long dev_ = 0, ino_ = 0;
 };
 
-// Speed: an empty string with the memory of the last source text closed (or
-// none), for a large text built after the reading pass: pages the process
-// has written already cost no page faults, fresh ones do.
+// Speed: memory the run has written already costs no page faults, a fresh
+// page costs a fault and the system's zeroing of it (some microseconds each).
+// So the memory of a source text closed is kept as the spare, and the next
+// large buffer (an include file's text, the output buffer of the writers)
+// takes it. TAKE_SPARE_TEXT gives the spare (or an empty string): its
+// characters are left over from its last use, and its size is the part of it
+// known to be written; KEEP_SPARE_TEXT takes a buffer back (the larger of the
+// two is kept).
 std::string TAKE_SPARE_TEXT();
-// Keeps the memory of a text that is no longer needed as the spare (the
-// larger of the two is kept).
 void KEEP_SPARE_TEXT(std::string&& text);
+
+// Sets the size of a string that is about to be overwritten without writing
+// its characters (resize would write n - size() zeros first): those beyond
+// the old size are undefined until written. The old ones are kept.
+void RESIZE_FOR_OVERWRITE(std::string& s, std::size_t n);
 
 // Exchanges two open files with their read positions.
 void CHANGE_FILE(SourceFile& fi1, SourceFile& fi2);

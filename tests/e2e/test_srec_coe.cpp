@@ -41,6 +41,21 @@ Result assemble(const Workspace& ws, const std::string& format, const std::vecto
     return r;
 }
 
+// An image of 150,000 bytes in .BYTE lines: its S-record and COE files are
+// several times larger than the buffer the writers format into.
+std::string large_source() {
+    std::string s;
+    for (int i = 0; i < 150000; i += 16) {
+        s += "  .BYTE ";
+        for (int j = i; j < i + 16; ++j) {
+            if (j > i) s += ',';
+            s += std::to_string((j * 7919 + (j >> 8)) & 0xFF);
+        }
+        s += "\r\n";
+    }
+    return s + "  .BYTE 1,2,3\r\n";
+}
+
 // ---------------------------------------------------------------------------
 // S-records as the format defines them
 
@@ -146,6 +161,7 @@ TEST(SRecords, RecordsMatchTheBinaryImage) {
         {"empty image, size 0", "; nothing\r\n", {"-0"}, '1', false},
         {"empty image filled to 1 kbyte", "; nothing\r\n", {}, '1', false},
         {"gap before an aligned record", "NOP\r\n.ALIGN 64\r\n.BYTE 7\r\n", {"-0"}, '1', false},
+        {"larger than the writer's buffer", large_source(), {"-0"}, '2', false},
     };
     for (const SrecRun& run : runs) {
         Workspace ws;
@@ -335,6 +351,7 @@ TEST(CoeFiles, WordsOfTheHexTextImage) {
         {"larger than the ROM: every word", "large.s", {}, true},
         {"gap before an aligned record", "NOP\r\n.ALIGN 16\r\n.BYTE 7\r\n", {"-0"}, false},
         {"empty image filled to 1 kbyte", "; nothing\r\n", {}, false},
+        {"larger than the writer's buffer", large_source(), {"-0"}, false},
     };
     for (const CoeRun& run : runs) {
         Workspace ws;

@@ -81,6 +81,17 @@ TEST(SymbolFile, LabelsAndConstantsSortedByValue) {
     EXPECT_FALSE(plain.exists("prog.s.SYM"));
 }
 
+// Names of one value that begin alike: a shorter name before the longer
+// ones it begins, labels and constants mixed.
+TEST(SymbolFile, NameThatBeginsAnotherSortsFirst) {
+    Workspace ws;
+    ws.write("prog.s", lines({"ABCD .EQU 0", "ABX .EQU 0", "abc: ab: a: abcdefghijkl: abcdefghijk: NOP"}));
+    const Result r = ws.run({"prog.s", "-sym"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("prog.s.SYM"), lines({"00000000 L A", "00000000 L AB", "00000000 L ABC", "00000000 C ABCD",
+                                            "00000000 L ABCDEFGHIJK", "00000000 L ABCDEFGHIJKL", "00000000 C ABX"}));
+}
+
 TEST(SymbolFile, BesideTheListingAndNamedAfterTheFirstArgument) {
     struct Case {
         std::string source;  // the first argument

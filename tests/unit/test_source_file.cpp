@@ -1,0 +1,131 @@
+// The file layer of the token reader: a text read whole, a lone line feed
+// given its carriage return, the end of the file at the first Ctrl-Z, and
+// the memory of a closed text used again for the next one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "state/source_file.h"
+#include "test_support.h"
+
+namespace velmot::testing {
+namespace {
+
+// The characters a reader gets: from the start to the end of the file.
+std::string readable(const SourceFile& f) { return std::string(f.cursor(), f.limit()); }
+
+std::string filler(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('A' + i % 26));
+    return s;
+}
+
+// Texts of every length up to 100 with one special character pair at every
+// position: the whole text is searched, in steps of several characters and
+// one by one at its end, and every place must be found.
+TEST(SourceFile, LoneLineFeedGetsItsCarriageReturnAtEveryPlace) {
+    for (std::size_t n = 1; n <= 100; ++n) {
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string text = filler(n);
+            text[at] = '\n';
+            std::string want = text.substr(0, at) + "\r\n" + text.substr(at + 1);
+            SourceFile f;
+            f.assign(text);
+            ASSERT_EQ(f.text(), want) << "length " << n << ", line feed at " << at;
+            EXPECT_EQ(readable(f), want);
+        }
+    }
+}
+
+TEST(SourceFile, CarriageReturnLineFeedStaysAtEveryPlace) {
+    for (std::size_t n = 2; n <= 100; ++n) {
+        for (std::size_t at = 0; at + 1 < n; ++at) {
+            std::string text = filler(n);
+            text[at] = '\r';
+            text[at + 1] = '\n';
+            SourceFile f;
+            f.assign(text);
+            ASSERT_EQ(f.text(), text) << "length " << n << ", line end at " << at;
+        }
+    }
+}
+
+TEST(SourceFile, FirstCtrlZEndsTheFileAtEveryPlace) {
+    for (std::size_t n = 1; n <= 100; ++n) {
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string text = filler(n);
+            text[at] = CTRL_Z;
+            if (at + 2 < n) text[at + 2] = CTRL_Z;  // a later one changes nothing
+            SourceFile f;
+            f.assign(text);
+            ASSERT_EQ(readable(f), text.substr(0, at)) << "length " << n << ", Ctrl-Z at " << at;
+            EXPECT_EQ(f.text(), text);  // the text itself is kept whole
+        }
+    }
+}
+
+TEST(SourceFile, MixedLineEndsAndCtrlZInALongText) {
+    std::string text, want;
+    for (int line = 0; line < 500; ++line) {
+        const std::string body = "  MOVD R" + std::to_string(line % 8) + ",R1";
+        text += body + (line % 3 == 0 ? "\n" : "\r\n");
+        want += body + "\r\n";
+    }
+    SourceFile f;
+    f.assign(text + '\x1A' + "\nNOP\n");
+    EXPECT_EQ(readable(f), want);
+    EXPECT_EQ(f.text(), want + '\x1A' + "\r\nNOP\r\n");
+}
+
+TEST(SourceFile, SkipLineGoesBehindTheNextLineFeed) {
+    SourceFile f;
+    f.assign("AB\r\nCD\r\nEF");
+    f.skip_line();
+    EXPECT_EQ(f.pos(), 4u);
+    f.advance(2);  // at the carriage return
+    EXPECT_EQ(f.read(), '\r');
+    f.skip_line();  // only the line feed was left
+    EXPECT_EQ(f.pos(), 8u);
+    f.skip_line();  // the last line has no line end
+    EXPECT_TRUE(f.eof());
+    f.skip_line();
+    EXPECT_TRUE(f.eof());
+}
+
+// The memory of a closed text is taken by the next file: what it held must
+// not show through, however the lengths compare.
+TEST(SourceFile, NextFileReadIntoTheMemoryOfTheLastIsExact) {
+    ScratchDir dir;
+    const std::string big = filler(300000) + "\r\n";
+    const std::string small = "NOP\n";
+    dir.write("big.s", big);
+    dir.write("small.s", small);
+    dir.write("empty.s", "");
+    SourceFile f;
+    ASSERT_TRUE(f.open(dir.path("big.s")));
+    EXPECT_EQ(f.text(), big);
+    f.close();
+    ASSERT_TRUE(f.open(dir.path("small.s")));
+    EXPECT_EQ(f.text(), "NOP\r\n");
+    f.close();
+    ASSERT_TRUE(f.open(dir.path("empty.s")));
+    EXPECT_EQ(f.text(), "");
+    EXPECT_TRUE(f.eof());
+    f.close();
+    ASSERT_TRUE(f.open(dir.path("big.s")));
+    EXPECT_EQ(f.text(), big);
+    f.close();
+}
+
+TEST(SourceFile, ResizeForOverwriteKeepsTheCharactersBefore) {
+    std::string s = "abc";
+    RESIZE_FOR_OVERWRITE(s, 100000);
+    ASSERT_EQ(s.size(), 100000u);
+    EXPECT_EQ(s.substr(0, 3), "abc");
+    EXPECT_EQ(s.c_str()[100000], '\0');
+    RESIZE_FOR_OVERWRITE(s, 2);
+    EXPECT_EQ(s, "ab");
+}
+
+}  // namespace
+}  // namespace velmot::testing
