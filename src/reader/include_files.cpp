@@ -24,9 +24,9 @@ void DO_INCLUDE() {
     if (tok.size() == ST_LENG && tok[0] == '\'') {
         // The token is cut to its first 80 characters: the name is taken
         // whole from the source text, up to its closing quote.
-        const std::string& text = G.INFI.text();
+        const std::string_view text = G.INFI.text();
         const std::size_t close = text.find('\'', G.TOKEN_POS + 1);
-        if (close != std::string::npos) name = text.substr(G.TOKEN_POS + 1, close - G.TOKEN_POS - 1);
+        if (close != std::string_view::npos) name = std::string(text.substr(G.TOKEN_POS + 1, close - G.TOKEN_POS - 1));
     }
     std::vector<std::string> spellings = {name};
     if (!tok.empty() && tok[0] == '"') {

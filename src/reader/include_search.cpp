@@ -24,9 +24,9 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string DOUBLE_QUOTED_NAME(const std::string& fallback) {
-    const std::string& text = G.INFI.text();
+    const std::string_view text = G.INFI.text();
     for (std::size_t at = G.TOKEN_POS + 1; at < text.size() && !ends_plain_token(text[at]); ++at)
-        if (text[at] == '"') return text.substr(G.TOKEN_POS + 1, at - G.TOKEN_POS - 1);
+        if (text[at] == '"') return std::string(text.substr(G.TOKEN_POS + 1, at - G.TOKEN_POS - 1));
     return fallback;
 }
 

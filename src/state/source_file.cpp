@@ -1,6 +1,8 @@
 #include "state/source_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,95 @@
 #include <utility>
 
 namespace velmot {
+
+namespace {
+
+// Whether some line feed has no carriage return before it. Speed: one pass
+// without an exit in the loop, which the compiler turns into vector
+// compares, instead of a search per line.
+bool has_lone_line_feed(const char* t, std::size_t n) {
+    if (n == 0) return false;
+    unsigned char lone = t[0] == '\n';
+    for (std::size_t i = 1; i < n; ++i) lone |= static_cast<unsigned char>((t[i] == '\n') & (t[i - 1] != '\r'));
+    return lone != 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A mapped text reads the file itself: should the file be cut short while
+// it is mapped (truncated in place by another program), a read of a page
+// beyond its new end makes the system send SIGBUS. The handler turns that
+// into a clear message and exit status 1 instead of a crash. The texts are
+// read only during the reading pass, before any output file is begun, so
+// there is nothing to clean up; a SIGBUS elsewhere goes to the handler that
+// was in place before.
+struct MappedText {
+    const char* begin = nullptr;
+    std::size_t size = 0;
+    char name[256] = {};
+};
+constexpr int MAX_MAPPED = 8;  // the main file, an include file, and room for tests
+MappedText mapped_texts[MAX_MAPPED];
+struct sigaction previous_bus_action;
+bool bus_handler_installed = false;
+
+void write_all(const char* s, std::size_t n) {
+    while (n > 0) {
+        const ssize_t k = ::write(2, s, n);
+        if (k <= 0) return;
+        s += k;
+        n -= static_cast<std::size_t>(k);
+    }
+}
+
+void on_bus_error(int, siginfo_t* info, void*) {
+    const char* const at = static_cast<const char*>(info->si_addr);
+    for (const MappedText& m : mapped_texts) {
+        if (m.begin != nullptr && at >= m.begin && at < m.begin + m.size) {
+            static const char head[] = "velmot: error: ";
+            static const char tail[] = ": the file was cut short while it was read\n";
+            write_all(head, sizeof head - 1);
+            write_all(m.name, std::strlen(m.name));
+            write_all(tail, sizeof tail - 1);
+            ::_exit(1);
+        }
+    }
+    // Not a source text: the access is made again under the previous action.
+    ::sigaction(SIGBUS, &previous_bus_action, nullptr);
+    bus_handler_installed = false;
+}
+
+// Enters a mapping into the table the handler looks at; false when the
+// table is full (the file is then read instead).
+bool enter_mapping(const char* begin, std::size_t size, const std::string& name) {
+    for (MappedText& m : mapped_texts) {
+        if (m.begin != nullptr) continue;
+        if (!bus_handler_installed) {
+            struct sigaction action {};
+            action.sa_sigaction = on_bus_error;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset(&action.sa_mask);
+            if (::sigaction(SIGBUS, &action, &previous_bus_action) != 0) return false;
+            bus_handler_installed = true;
+        }
+        const std::size_t n = std::min(name.size(), sizeof m.name - 1);
+        std::memcpy(m.name, name.data(), n);
+        m.name[n] = '\0';
+        m.size = size;
+        m.begin = begin;
+        return true;
+    }
+    return false;
+}
+
+void leave_mapping(const void* begin) {
+    for (MappedText& m : mapped_texts)
+        if (m.begin == begin) m.begin = nullptr;
+}
+
+}  // namespace
 
 bool SourceFile::open(const std::string& name) {
     // Only a regular file is read: a device or a FIFO may never end, and a
@@ -24,12 +115,39 @@ bool SourceFile::open(const std::string& name) {
         ::close(fd);
         return false;
     }
+    close();
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+        // Mapped with every page at once: no copy, and no fresh memory.
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p != MAP_FAILED && !enter_mapping(static_cast<const char*>(p), size, name)) {
+            ::munmap(p, size);
+            p = MAP_FAILED;
+        }
+        if (p != MAP_FAILED) {
+            ::close(fd);
+            map_ = p;
+            map_size_ = size;
+            data_ = static_cast<const char*>(p);
+            size_ = size;
+            if (has_lone_line_feed(data_, size_)) {
+                // The text with carriage returns added cannot be the file.
+                std::string copy(data_, size_);
+                assign(std::move(copy));
+            } else {
+                take_text();
+            }
+            dev_ = static_cast<unsigned long long>(st.st_dev);
+            ino_ = static_cast<unsigned long long>(st.st_ino);
+            return true;
+        }
+    }
     // Read straight into the text: sized for the file as it is now (the
     // characters not written first), grown if it grows while it is read (to
     // the same limit), cut to what was read.
     std::string text = TAKE_SPARE_TEXT();
     std::size_t have = 0;
-    const std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+    const std::size_t want = size + 1;
     if (text.capacity() < want) {
         text.clear();  // nothing of the spare is kept: no copy
         text.reserve(want);
@@ -58,19 +176,6 @@ bool SourceFile::open(const std::string& name) {
     return true;
 }
 
-namespace {
-
-// Whether some line feed has no carriage return before it. Speed: one pass
-// without an exit in the loop, which the compiler turns into vector
-// compares, instead of a search per line.
-bool has_lone_line_feed(const char* t, std::size_t n) {
-    if (n == 0) return false;
-    unsigned char lone = t[0] == '\n';
-    for (std::size_t i = 1; i < n; ++i) lone |= static_cast<unsigned char>((t[i] == '\n') & (t[i - 1] != '\r'));
-    return lone != 0;
-}
-
-}  // namespace
 
 // A line ended by a line feed alone reads like one ended by carriage return
 // and line feed: every lone line feed gets its carriage return here, once.
@@ -83,26 +188,71 @@ void SourceFile::assign(std::string text) {
     if (has_lone_line_feed(begin, text.size()))
         for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
             lone += lone_at(p);
-    if (lone == 0) {
-        data_ = std::move(text);
-    } else {
-        data_.clear();
-        data_.reserve(text.size() + lone);
+    std::string converted;
+    if (lone > 0) {
+        converted.reserve(text.size() + lone);
         const char* from = begin;
         for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
             if (!lone_at(p)) continue;
-            data_.append(from, p);
-            data_.push_back('\r');
+            converted.append(from, p);
+            converted.push_back('\r');
             from = p;  // the line feed itself goes with the next piece
         }
-        data_.append(from, end);
+        converted.append(from, end);
     }
-    const void* ctrl_z = std::memchr(data_.data(), CTRL_Z, data_.size());
-    end_ = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data_.data()) : data_.size();
-    pos_ = 0;
-    open_ = true;
+    unmap();  // text may have been copied from the mapping
+    owned_ = lone > 0 ? std::move(converted) : std::move(text);
+    data_ = owned_.data();
+    size_ = owned_.size();
+    take_text();
     dev_ = ino_ = 0;
 }
+
+void SourceFile::take_text() {
+    const void* ctrl_z = std::memchr(data_, CTRL_Z, size_);
+    end_ = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data_) : size_;
+    pos_ = 0;
+    open_ = true;
+}
+
+void SourceFile::unmap() {
+    if (map_ == nullptr) return;
+    leave_mapping(map_);
+    ::munmap(map_, map_size_);
+    map_ = nullptr;
+    map_size_ = 0;
+    data_ = owned_.data();
+    size_ = owned_.size();
+}
+
+SourceFile::SourceFile(SourceFile&& other) noexcept { *this = std::move(other); }
+
+SourceFile& SourceFile::operator=(SourceFile&& other) noexcept {
+    if (this == &other) return *this;
+    unmap();
+    owned_ = std::move(other.owned_);
+    map_ = other.map_;
+    map_size_ = other.map_size_;
+    // The text lies in the mapping, which does not move, or in owned_, which may.
+    data_ = map_ != nullptr ? static_cast<const char*>(map_) : owned_.data();
+    size_ = map_ != nullptr ? other.size_ : owned_.size();
+    pos_ = other.pos_;
+    end_ = other.end_;
+    open_ = other.open_;
+    dev_ = other.dev_;
+    ino_ = other.ino_;
+    other.map_ = nullptr;
+    other.map_size_ = 0;
+    other.owned_.clear();
+    other.data_ = other.owned_.data();
+    other.size_ = 0;
+    other.pos_ = other.end_ = 0;
+    other.open_ = false;
+    other.dev_ = other.ino_ = 0;
+    return *this;
+}
+
+SourceFile::~SourceFile() { unmap(); }
 
 namespace {
 // The memory of the last source text closed, kept for the next large buffer
@@ -149,18 +299,22 @@ void RESIZE_FOR_OVERWRITE(std::string& s, std::size_t n) {
 }
 
 void SourceFile::close() {
-    // The text's memory is kept as the spare: its pages are in use already,
-    // so the next large text (an image, a listing) costs no new pages.
-    KEEP_SPARE_TEXT(std::move(data_));
+    unmap();
+    // The memory of a text read is kept as the spare: its pages are in use
+    // already, so the next large buffer costs no new pages.
+    KEEP_SPARE_TEXT(std::move(owned_));
+    owned_.clear();
+    data_ = owned_.data();
+    size_ = 0;
     pos_ = end_ = 0;
     open_ = false;
     dev_ = ino_ = 0;
 }
 
 void SourceFile::skip_to_next_line() {
-    const char* const at = data_.data() + pos_;
+    const char* const at = data_ + pos_;
     const void* lf = std::memchr(at, '\n', end_ - pos_);
-    pos_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) + 1 : end_;
+    pos_ = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_) + 1 : end_;
 }
 
 void CHANGE_FILE(SourceFile& fi1, SourceFile& fi2) { std::swap(fi1, fi2); }

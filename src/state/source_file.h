@@ -1,9 +1,12 @@
 // The file layer of the token reader: a source file read into memory once and
-// then handed out one character at a time.
+// then handed out one character at a time. Speed: a file is mapped into
+// memory rather than copied (a fresh page costs some microseconds), unless
+// its lone line feeds must be given their carriage returns.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace velmot {
 
@@ -14,8 +17,15 @@ constexpr long long MAX_SOURCE_BYTES = 16LL * 1024 * 1024;
 
 class SourceFile {
 public:
+    SourceFile() = default;
+    SourceFile(SourceFile&& other) noexcept;
+    SourceFile& operator=(SourceFile&& other) noexcept;
+    ~SourceFile();
+
     // Reads the whole file; false when it cannot be opened or read, is not a
-    // regular file or is larger than MAX_SOURCE_BYTES.
+    // regular file or is larger than MAX_SOURCE_BYTES. A file that is cut
+    // short while it is mapped ends the program with a message and exit
+    // status 1 (see source_file.cpp), before any output file exists.
     bool open(const std::string& name);
     // Makes the given text the file's content (used by tests and by open).
     void assign(std::string text);
@@ -47,24 +57,30 @@ public:
     // For readers that take a run of characters at once: the characters
     // left before the end of the file or its first Ctrl-Z are
     // [cursor(), limit()); advance(n) reads n of them (n <= limit() - cursor()).
-    const char* cursor() const { return data_.data() + pos_; }
-    const char* limit() const { return data_.data() + end_; }
+    const char* cursor() const { return data_ + pos_; }
+    const char* limit() const { return data_ + end_; }
     void advance(std::size_t n) { pos_ += n; }
 
     // Number of characters read so far: the position of the next one.
     std::size_t pos() const { return pos_; }
     // The file's text as read (lone line feeds given their carriage return).
-    const std::string& text() const { return data_; }
+    std::string_view text() const { return std::string_view(data_, size_); }
     // Identity of the opened file on disk (0 for a text given by assign).
     unsigned long long dev() const { return dev_; }
     unsigned long long ino() const { return ino_; }
 
 private:
     void skip_to_next_line();
+    void take_text();  // sets end_ and the read position for the text in data_
+    void unmap();
 
-    std::string data_;
+    const char* data_ = "";  // the text: in the mapping of the file, or in owned_
+    std::size_t size_ = 0;
+    std::string owned_;      // the text when it is not mapped
+    void* map_ = nullptr;    // the mapping of the file, if the text lies in it
+    std::size_t map_size_ = 0;
     std::size_t pos_ = 0;
-    std::size_t end_ = 0;  // the first Ctrl-Z in data_, or its size
+    std::size_t end_ = 0;  // the first Ctrl-Z in the text, or its size
     bool open_ = false;
     unsigned long long dev_ = 0, ino_ = 0;
 };

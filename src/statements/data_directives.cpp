@@ -62,7 +62,7 @@ std::string item_text() {
         }
     };
     static constexpr Ends ENDS;
-    const std::string& text = G.INFI.text();
+    const std::string_view text = G.INFI.text();
     std::string item = G.MINUS_FLAG ? "-" : "";
     bool quoted = false;
     for (std::size_t p = G.TOKEN_POS; p < text.size(); ++p) {

@@ -2,7 +2,9 @@
 // given its carriage return, the end of the file at the first Ctrl-Z, and
 // the memory of a closed text used again for the next one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "state/source_file.h"
@@ -115,6 +117,50 @@ TEST(SourceFile, NextFileReadIntoTheMemoryOfTheLastIsExact) {
     ASSERT_TRUE(f.open(dir.path("big.s")));
     EXPECT_EQ(f.text(), big);
     f.close();
+}
+
+// Two files exchanged (an include file and its main file) keep their texts
+// and read positions, whether a text lies in the file's mapping or in memory
+// of its own, short or long.
+TEST(SourceFile, ExchangedFilesKeepTheirTextsAndPositions) {
+    ScratchDir dir;
+    const std::string mapped = filler(10000) + "\r\n";
+    dir.write("mapped.s", mapped);
+    SourceFile a, b;
+    ASSERT_TRUE(a.open(dir.path("mapped.s")));
+    b.assign("NOP\n");  // converted: a text of its own, shorter than a heap block
+    a.advance(5);
+    b.advance(2);
+    CHANGE_FILE(a, b);
+    EXPECT_EQ(b.text(), mapped);
+    EXPECT_EQ(b.pos(), 5u);
+    EXPECT_EQ(a.text(), "NOP\r\n");
+    EXPECT_EQ(std::string(a.cursor(), a.limit()), "P\r\n");
+    CHANGE_FILE(a, b);
+    EXPECT_EQ(std::string(a.cursor(), a.cursor() + 3), mapped.substr(5, 3));
+    EXPECT_EQ(b.read(), 'P');
+    a.close();
+    EXPECT_TRUE(a.eof());
+    EXPECT_EQ(a.text(), "");
+}
+
+// A file cut short by another program while it is read: the pages beyond
+// its new end are gone, and reading one ends the program with a message
+// naming the file and exit status 1, not with a crash.
+TEST(SourceFileDeathTest, FileCutShortWhileItIsReadEndsWithAMessage) {
+    ScratchDir dir;
+    dir.write("cut.s", filler(3 * 4096 + 100) + "\r\n");
+    const std::string name = dir.path("cut.s");
+    EXPECT_EXIT(
+        {
+            SourceFile f;
+            if (!f.open(name)) std::_Exit(3);
+            if (::truncate(name.c_str(), 0) != 0) std::_Exit(4);
+            volatile char c = f.cursor()[2 * 4096 + 7];
+            (void)c;
+            std::_Exit(5);
+        },
+        ::testing::ExitedWithCode(1), "velmot: error: .*cut\\.s: the file was cut short while it was read");
 }
 
 TEST(SourceFile, ResizeForOverwriteKeepsTheCharactersBefore) {
