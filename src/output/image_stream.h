@@ -132,4 +132,17 @@ void STREAM_TO(Blocks& blocks, uint8_t bb) {
                  [&blocks, bb](std::size_t n) { blocks.fill(bb, n); });
 }
 
+// The image stream as 32-bit words, zeros in the gaps: words(b, n) gets n
+// bytes (a multiple of 4) at b, the last word with its missing bytes zero.
+template <typename Words>
+void STREAM_WORDS(Words& words) {
+    StreamBlocks<4, Words> blocks(words);
+    STREAM_TO(blocks, 0x00);
+    if (const std::size_t rest = blocks.finish(); rest > 0) {
+        uint8_t last[4] = {0, 0, 0, 0};
+        std::memcpy(last, blocks.rest(), rest);
+        words(last, 4);
+    }
+}
+
 }  // namespace velmot

@@ -90,14 +90,7 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
         p = o;
         k += static_cast<int32_t>(n / 4);
     };
-    StreamBlocks<4, decltype(words)> blocks(words);
-    STREAM_TO(blocks, 0x00);
-    if (const std::size_t rest = blocks.finish(); rest > 0) {
-        // The last word, its missing bytes zero.
-        uint8_t last[4] = {0, 0, 0, 0};
-        std::memcpy(last, blocks.rest(), rest);
-        words(last, 4);
-    }
+    STREAM_WORDS(words);
     const int32_t image_words = k;
     for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_MAX), 0);
     return image_words;

@@ -99,14 +99,7 @@ void WR_COE() {
         p = file.room(p, len / 4 * 11);
         for (std::size_t k = 0; k < len; k += 4) entry(LOAD_LE32(b + k));
     };
-    StreamBlocks<4, decltype(words)> blocks(words);
-    STREAM_TO(blocks, 0x00);
-    if (const std::size_t rest = blocks.finish(); rest > 0) {
-        // The last word, its missing bytes zero.
-        uint8_t last[4] = {0, 0, 0, 0};
-        std::memcpy(last, blocks.rest(), rest);
-        words(last, 4);
-    }
+    STREAM_WORDS(words);
     const std::size_t image_words = n;
     const std::size_t depth = static_cast<std::size_t>(G.ROM_SIZE / 4);
     while (n < depth || n == 0) {
