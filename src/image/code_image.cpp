@@ -5,8 +5,6 @@
 
 namespace velmot {
 
-const char HEX[17] = "0123456789ABCDEF";
-
 int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order,
                     const SourcePlace& place) {
     if (size != 1 && size != 2 && size != 4 && size != 8) {
@@ -30,15 +28,6 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
 
 void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order, const SourcePlace& place) {
     G.MEM_POI += PATCH_VALUE(G.MEM_POI, low, high, size, order, place);
-}
-
-void APPEND_HEX_BYTE(std::string& out, uint8_t b) {
-    out += HEX[b >> 4];
-    out += HEX[b & 15];
-}
-
-void APPEND_HEX_WORD(std::string& out, uint32_t w) {
-    for (int shift = 28; shift >= 0; shift -= 4) out += HEX[(w >> shift) & 15];
 }
 
 }  // namespace velmot

@@ -88,9 +88,4 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
 // Appends a value as PATCH_VALUE writes it.
 void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order, const SourcePlace& place);
 
-// Upper-case hexadecimal digits of the text outputs.
-extern const char HEX[17];
-void APPEND_HEX_BYTE(std::string& out, uint8_t b);
-void APPEND_HEX_WORD(std::string& out, uint32_t w);  // eight digits
-
 }  // namespace velmot
