@@ -1,7 +1,6 @@
 // The code image MEM_AR: bytes appended at MEM_POI by the writers of the
 // reading pass, and fields patched in place by the closing phase. Also the
-// bit and byte helpers every writer shares and the hexadecimal digits of the
-// text outputs.
+// bit and byte helpers every writer shares.
 #pragma once
 
 #include <cstdint>
