@@ -396,16 +396,16 @@ struct RunState {
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined
     Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
-    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};
-    std::unordered_map<std::string, int32_t> KONST_INDEX;  // constant name -> its first entry in KONST_AR  // constant value texts
+    Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};  // constant value texts
+    std::unordered_map<std::string, int32_t> KONST_INDEX;  // constant name -> its first entry in KONST_AR
     LongText OLD_ST;  // scratch: the name of the constant being defined
 
     // Data directives and deferred calculations.
     Table<uint8_t, 1, RECH_MAX> RECH_DEF{"RECH_DEF"};  // calculation list: entry kind (a size 1..8 ends an expression, or ADD/SUB_KONST/LADR)
     Table<int32_t, 1, RECH_MAX> RECH_VAR{"RECH_VAR"};  // calculation list: the constant, the packed name's first part, or the field position
     Table<int32_t, 1, RECH_MAX> RECH_VARM{"RECH_VARM"};  // calculation list: the packed name's middle part
-    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};
-    Table<SourcePlace, 1, RECH_MAX> RECH_PLACE{"RECH_PLACE"};  // calculation list: where the term stands  // calculation list: the packed name's last part
+    Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};  // calculation list: the packed name's last part
+    Table<SourcePlace, 1, RECH_MAX> RECH_PLACE{"RECH_PLACE"};  // calculation list: where the term stands
     int32_t RECH_ANZ = 0;  // entries in the calculation list
     bool MINUS_FLAG = false;  // the next data item or term is subtracted
     bool ENDE_RECH = false;  // the expression being read has ended
@@ -460,9 +460,9 @@ struct RunState {
     Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};  // label references: size of the field now (4, then shrunk)
     Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};  // label references: written with :D, keeps four bytes
     Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again
-    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};
+    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};  // label references: the label table entry found
     Table<SourcePlace, 1, MAX_SLAB> SOURCE_PLACE{"SOURCE_PLACE"};  // label references: where the label is written
-    Table<int32_t, 1, MAX_SLAB> SOURCE_ADDEND{"SOURCE_ADDEND"};  // label references: constant offset (TAB+4)  // label references: the label table entry found
+    Table<int32_t, 1, MAX_SLAB> SOURCE_ADDEND{"SOURCE_ADDEND"};  // label references: constant offset (TAB+4)
     int32_t S_LABELS = 0;  // label references recorded
 };
 
