@@ -1,5 +1,7 @@
 #include "statements/statement_loop.h"
 
+#include <cstring>
+
 #include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
 #include "encoding/opcode_table.h"
@@ -82,8 +84,19 @@ void statement() {
         ADD_LABEL();
         return;
     }
-    G.ST.append("       ");
-    G.ST8.assign(G.ST.view().substr(0, 8));
+    // Seven blanks after the token (as many as fit), and the search key:
+    // its first eight characters. Speed: one eight-byte move each where ST
+    // has room for it.
+    const int len = G.ST.size();
+    char* const text = G.ST.data();
+    if (len <= ST_LENG - 8) {
+        std::memcpy(text + len, "        ", 8);
+        G.ST.set_size(len + 7);
+    } else {
+        G.ST.append("       ");
+    }
+    std::memcpy(G.ST8.data(), text, 8);  // the token is never empty here: 8 characters at least
+    G.ST8.set_size(8);
     const int row = FIND_OPCODE(G.ST8.view());
     G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : NOT_IN_TABLE;
     switch (G.TYPUS) {
