@@ -185,6 +185,55 @@ TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
     }
 }
 
+// A string's characters go into the code image and the listing text in
+// runs; a string that crosses the end of either still stops at the first
+// byte beyond it, and one that ends exactly at the end of the image fits.
+TEST(HardeningInputs, StringAcrossTheEndOfATableStopsAtTheFirstByteBeyond) {
+    auto ascii = [](char c, std::size_t n) { return ".ASCII \"" + std::string(n, c) + "\"\r\n"; };
+    std::string image_199990;  // 199,990 bytes of code
+    for (int i = 0; i < 199; ++i) image_199990 += ascii('x', 1000);
+    image_199990 += ascii('y', 990);
+    {
+        Workspace ws;
+        ws.write("prog.s", image_199990 + ascii('z', 10));
+        const Result r = ws.run({"prog.s", "-bin", "-0"});
+        EXPECT_EQ(r.status, 0) << r.console.substr(0, 300);
+        EXPECT_EQ(ws.read("code.bin").size(), 200000u);
+    }
+    {
+        Workspace ws;
+        ws.write("prog.s", image_199990 + ascii('z', 20));
+        const Result r = ws.run({"prog.s", "-bin", "-0"});
+        EXPECT_EQ(r.status, 201);
+        EXPECT_TRUE(ends_with(r.console, "\nRange check error : index 200000 outside table MEM_AR (0..199999, capacity 200000)\n"))
+            << r.console.substr(0, 300);
+        EXPECT_EQ(ws.files(), names({"prog.s"}));
+    }
+    {
+        // 999,990 characters of comments and line ends, then a string: the
+        // listing text is full after its first ten characters.
+        auto comment = [](std::size_t n) {  // a comment line of n characters, its line end included
+            std::string line(n, 'c');
+            line[0] = ';';
+            line[n - 2] = '\r';
+            line[n - 1] = '\n';
+            return line;
+        };
+        std::string text;
+        for (int i = 0; i < 999; ++i) text += comment(1000);
+        text += comment(990);
+        ASSERT_EQ(text.size(), 999990u);
+        Workspace ws;
+        ws.write("prog.s", text + ".ASCII \"" + std::string(40, 'z') + "\"\r\n");
+        const Result r = ws.run({"prog.s", "-bin", "-0", "-list"});
+        EXPECT_EQ(r.status, 201);
+        EXPECT_TRUE(ends_with(r.console,
+                              "\nRange check error : index 1000001 outside table LIST_MEM (1..1000000, capacity 1000000)\n"))
+            << r.console.substr(0, 300);
+        EXPECT_EQ(ws.files(), names({"prog.s"}));
+    }
+}
+
 TEST(HardeningInputs, AlignmentToTheEndOfTheCodeImageStillAssembles) {
     Workspace ws;
     ws.write("prog.s", "NOP\r\n.ALIGN 200000\r\n");
