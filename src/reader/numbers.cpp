@@ -14,11 +14,16 @@ namespace velmot {
 
 namespace {
 
+// The value text of the constant that token names (a name begins with a
+// capital letter), or nullptr.
+inline const Text<KON_LENG>* constant_named(std::string_view token) {
+    if (G.KONST_INDEX.empty() || token.empty() || token[0] < 'A' || token[0] > 'Z') return nullptr;
+    const auto found = G.KONST_INDEX.find(std::string(token));
+    return found == G.KONST_INDEX.end() ? nullptr : &G.KONST_WERT[found->second];
+}
+
 void substitute_constant() {
-    const char first = G.ST.at(0);
-    if (first < 'A' || first > 'Z' || G.KONST_INDEX.empty()) return;
-    const auto found = G.KONST_INDEX.find(G.ST.str());
-    if (found != G.KONST_INDEX.end()) G.ST.assign(G.KONST_WERT[found->second].view());
+    if (const Text<KON_LENG>* value = constant_named(G.ST.view())) G.ST.assign(value->view());
 }
 
 inline int digit_value(char c) {
@@ -122,16 +127,9 @@ void GET_ZAHL() {
     // constant it names. ST itself changes only at the end, as the reader
     // leaves it: the value text of a constant, without its sign.
     const std::string_view token = G.ST.view();
-    std::string_view s = token;
-    const char initial = token[0];
-    bool substituted = false;
-    if (initial >= 'A' && initial <= 'Z' && !G.KONST_INDEX.empty()) {
-        const auto found = G.KONST_INDEX.find(std::string(token));
-        if (found != G.KONST_INDEX.end()) {
-            s = G.KONST_WERT[found->second].view();
-            substituted = true;
-        }
-    }
+    const Text<KON_LENG>* const value = constant_named(token);
+    const bool substituted = value != nullptr;
+    std::string_view s = substituted ? value->view() : token;
     auto at = [&s](std::size_t i) { return i < s.size() ? s[i] : '\0'; };
     bool negative = false;
     bool signed_ = false;

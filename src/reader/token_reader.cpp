@@ -272,11 +272,7 @@ void NEW_LINE() {
         G.LIST_OLD = G.LIST_POI;
         G.LIST_POI = G.LIST_COU + 1;
     } else if (!G.INFI.eof()) {
-        // Mostly called at a carriage return: only its line feed is left.
-        if (*G.INFI.cursor() == '\n')
-            G.INFI.advance(1);
-        else
-            G.INFI.skip_line();
+        G.INFI.skip_line();
     }
     G.C = ' ';
     G.LINE_START = G.INFI.pos();

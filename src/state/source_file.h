@@ -87,9 +87,9 @@ private:
 
 // Speed: memory the run has written already costs no page faults, a fresh
 // page costs a fault and the system's zeroing of it (some microseconds each).
-// So the memory of a source text closed is kept as the spare, and the next
-// large buffer (an include file's text, the output buffer of the writers)
-// takes it. TAKE_SPARE_TEXT gives the spare (or an empty string): its
+// So the memory of a text closed that was read rather than mapped (or of an
+// output buffer) is kept as the spare, and the next large buffer (a text
+// read, the output buffer of the writers) takes it. TAKE_SPARE_TEXT gives the spare (or an empty string): its
 // characters are left over from its last use, and its size is the part of it
 // known to be written; KEEP_SPARE_TEXT takes a buffer back (the larger of the
 // two is kept).
