@@ -73,9 +73,11 @@ inline void read_run(const char* at, std::size_t n) {
 // UPPER folds a character to capitals as upcase() does.
 enum CharKind : unsigned char { NAME, SEPARATOR, SPECIAL };
 
-// NAME_FOLD says both at once for the characters of a name: NAME_BIT with
-// the folded character for a NAME, 0 for any other kind.
+// The fold tables say the kind and the folded character at once: NAME_BIT
+// with the folded character for a NAME, SEPARATOR_BIT for a SEPARATOR, 0
+// for a SPECIAL.
 constexpr uint16_t NAME_BIT = 0x100;
+constexpr uint16_t SEPARATOR_BIT = 0x200;
 
 struct CharTables {
     CharKind plain[256];
@@ -94,8 +96,8 @@ struct CharTables {
         data[static_cast<unsigned char>('+')] = data[static_cast<unsigned char>('-')] = SEPARATOR;
         for (int c = 0; c < 256; ++c) {
             const uint16_t folded = NAME_BIT | static_cast<unsigned char>(upper[c]);
-            plain_fold[c] = plain[c] == NAME ? folded : 0;
-            data_fold[c] = data[c] == NAME ? folded : 0;
+            plain_fold[c] = plain[c] == NAME ? folded : plain[c] == SEPARATOR ? SEPARATOR_BIT : 0;
+            data_fold[c] = data[c] == NAME ? folded : data[c] == SEPARATOR ? SEPARATOR_BIT : 0;
         }
     }
 };
@@ -259,6 +261,23 @@ void LIST_APPEND(char c) {
     G.LIST_MEM[G.LIST_COU] = c;
 }
 
+namespace {
+
+// The progress count on the console, every LINEDELTA lines.
+[[gnu::noinline]] void show_progress() {
+    CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
+    G.LINE_STEP += LINEDELTA;
+}
+
+// One more line begins.
+inline void count_line() {
+    ++G.LINE_NR;
+    if (G.LINE_NR >= G.LINE_STEP) [[unlikely]]
+        show_progress();
+}
+
+}  // namespace
+
 void NEW_LINE() {
     if (G.LIST_FILE) {
         // The rest of the line up to its line feed into the listing text.
@@ -276,11 +295,7 @@ void NEW_LINE() {
     }
     G.C = ' ';
     G.LINE_START = G.INFI.pos();
-    ++G.LINE_NR;
-    if (G.LINE_NR >= G.LINE_STEP) {
-        CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
-        G.LINE_STEP += LINEDELTA;
-    }
+    count_line();
     // At the end of an include file reading goes back to the main file, and
     // C is the main file's lookahead again. That ends the token being read,
     // even an empty one: else the loop of GETST would read on behind the
@@ -414,8 +429,8 @@ namespace {
 bool fast_plain_token() {
     const char* const at = G.INFI.cursor();
     const char* const end = G.INFI.limit();
-    const CharKind* const kinds = char_kinds();
-    auto kind = [kinds](char c) { return kinds[static_cast<unsigned char>(c)]; };
+    const uint16_t* const folds = name_folds();
+    auto fold = [folds](char c) { return folds[static_cast<unsigned char>(c)]; };
     const char* p = at;
     char* const st = G.ST.data();  // every path of GETST sets ST anew
     int len = 0;
@@ -431,26 +446,25 @@ bool fast_plain_token() {
             if (p == end || *p != '\t') break;
             ++p;
         }
-        if (p == end || kind(*p) != NAME) return false;
+        if (p == end || !(fold(*p) & NAME_BIT)) return false;
         token_at = G.INFI.pos() + static_cast<std::size_t>(p - at);
     }
     // The token's characters, folded; those beyond the capacity of ST are
     // read and dropped.
     const std::size_t room = static_cast<std::size_t>(ST_LENG - len);
     const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
-    const uint16_t* const folds = name_folds();
     for (; p < copy_end; ++p) {
-        const uint16_t f = folds[static_cast<unsigned char>(*p)];
-        if (f == 0) break;
+        const uint16_t f = fold(*p);
+        if (!(f & NAME_BIT)) break;
         st[len++] = static_cast<char>(f);
     }
     if (p == copy_end)
-        while (p < end && kind(*p) == NAME) ++p;
+        while (p < end && (fold(*p) & NAME_BIT)) ++p;
     if (p == end) return false;
     // What ends it.
     enum { LOOKAHEAD, LINE_END, DONE } then = LOOKAHEAD;
     c = *p;
-    if (kind(c) == SEPARATOR) {
+    if (fold(c) & SEPARATOR_BIT) {
         if (c == '\t') c = ' ';
     } else if (c == '\r' || c == ';') {
         then = LINE_END;
@@ -482,12 +496,61 @@ bool fast_plain_token() {
     G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
     G.ST.set_size(len);
     G.STOP = true;
+    if (then == LINE_END && c == '\r' && end - p >= 2 && *p == '\n') {
+        // Mostly the token ends its line, and the next line holds a token
+        // after its indentation: the line end as NEW_LINE does it, and the
+        // lookahead as skip_to_lookahead reads it, at once.
+        const char* const line = p + 1;
+        const char* const q = skip_blanks(line, end);
+        if (q < end && *q != '\r' && *q != ';' && *q != '\t') {
+            read_run(at, static_cast<std::size_t>(line - at));
+            if (G.LIST_FILE) {
+                G.LIST_OLD = G.LIST_POI;
+                G.LIST_POI = G.LIST_COU + 1;
+            }
+            G.LINE_START = G.INFI.pos();
+            count_line();
+            G.LIST_CTRL = true;
+            G.C = CHARS.upper[static_cast<unsigned char>(*q)];
+            read_run(line, static_cast<std::size_t>(q + 1 - line));
+            return true;
+        }
+    }
     G.C = c;
     read_run(at, static_cast<std::size_t>(p - at));
     if (then == LINE_END) {
         NEW_LINE();
         skip_to_lookahead();
     }
+    return true;
+}
+
+// A bracketed item at once, as quoted_item and skip_to_lookahead read it,
+// when it fits in ST and a character that is not a line end, a comment or a
+// tab follows it. False, with nothing changed, for any
+// other.
+bool fast_bracket_item() {
+    const char* const at = G.INFI.cursor();
+    const char* const end = G.INFI.limit();
+    const char* const stop = end - at > ST_LENG - 2 ? at + (ST_LENG - 2) : end;
+    const char* q = at;
+    while (q < stop && *q != ']') ++q;
+    if (q == stop || end - q < 2) return false;
+    const char c = q[1];
+    // (A tab there goes into the listing text as a blank: the steps do that.)
+    if (c == '\r' || c == '\n' || c == ';' || c == '\t') return false;
+    G.STOP = false;
+    G.FOUND = true;
+    mark_token_start();
+    char* const st = G.ST.data();
+    int len = 0;
+    st[len++] = '[';
+    for (const char* s = at; s < q; ++s) st[len++] = CHARS.upper[static_cast<unsigned char>(*s)];
+    st[len++] = ']';
+    G.ST.set_size(len);
+    G.C = CHARS.upper[static_cast<unsigned char>(c)];
+    read_run(at, static_cast<std::size_t>(q + 2 - at));
+    if (G.C == ' ') skip_to_lookahead();
     return true;
 }
 
@@ -518,6 +581,7 @@ namespace {
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
+        if (G.C == '[' && fast_bracket_item()) return;
         if (quoted_item()) skip_to_lookahead();
     } else if (!fast_plain_token()) {
         plain_token();
