@@ -418,6 +418,48 @@ namespace {
     return true;
 }
 
+// A line end has been read up to its line feed, and the next line begins,
+// before the end of the file: what NEW_LINE does then, after a token (STOP
+// holds).
+inline void next_line() {
+    if (G.LIST_FILE) {
+        G.LIST_OLD = G.LIST_POI;
+        G.LIST_POI = G.LIST_COU + 1;
+    }
+    G.C = ' ';
+    G.LINE_START = G.INFI.pos();
+    count_line();
+    G.LIST_CTRL = true;
+}
+
+// skip_to_lookahead when C is a blank after a line end, at once while the
+// lines are plain: blanks and tabs, then a character that is the lookahead,
+// or a comment or nothing up to a line feed before the end of the file.
+// False, at a line start, where the steps must go on.
+[[gnu::always_inline]] inline bool fast_lookahead() {
+    const char* const end = G.INFI.limit();
+    for (;;) {
+        const char* const line = G.INFI.cursor();
+        const char* q = line;
+        for (;;) {
+            q = skip_blanks(q, end);
+            if (q == end || *q != '\t') break;
+            ++q;
+        }
+        if (q == end) return false;
+        const char c = *q;
+        if (c != '\r' && c != ';') {
+            G.C = CHARS.upper[static_cast<unsigned char>(c)];
+            read_run(line, static_cast<std::size_t>(q + 1 - line));
+            return true;
+        }
+        const char* const lf = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
+        if (!lf || end - lf < 2) return false;
+        read_run(line, static_cast<std::size_t>(lf + 1 - line));
+        next_line();
+    }
+}
+
 // The common plain token at once, on local pointers, with one store of the
 // state at the end: blanks and tabs before it (when C is a blank or a
 // separator), its characters, the separator, line end, comment or bracket
@@ -496,23 +538,18 @@ bool fast_plain_token() {
     G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
     G.ST.set_size(len);
     G.STOP = true;
-    if (then == LINE_END && c == '\r' && end - p >= 2 && *p == '\n') {
-        // Mostly the token ends its line, and the next line holds a token
-        // after its indentation: the line end as NEW_LINE does it, and the
-        // lookahead as skip_to_lookahead reads it, at once.
-        const char* const line = p + 1;
-        const char* const q = skip_blanks(line, end);
-        if (q < end && *q != '\r' && *q != ';' && *q != '\t') {
-            read_run(at, static_cast<std::size_t>(line - at));
-            if (G.LIST_FILE) {
-                G.LIST_OLD = G.LIST_POI;
-                G.LIST_POI = G.LIST_COU + 1;
-            }
-            G.LINE_START = G.INFI.pos();
-            count_line();
-            G.LIST_CTRL = true;
-            G.C = CHARS.upper[static_cast<unsigned char>(*q)];
-            read_run(line, static_cast<std::size_t>(q + 1 - line));
+    if (then == LINE_END) {
+        // Mostly the token ends its line, and a later line holds the next
+        // token: the line ends as NEW_LINE does them, and the lookahead as
+        // skip_to_lookahead reads it, at once. Lines of blanks or of a
+        // comment between them are stepped over the same way.
+        const char* lf = c == '\r' && p < end && *p == '\n' ? p : nullptr;
+        if (!lf) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf && end - lf >= 2) {
+            read_run(at, static_cast<std::size_t>(lf + 1 - at));
+            next_line();
+            if (fast_lookahead()) return true;
+            skip_to_lookahead();
             return true;
         }
     }
