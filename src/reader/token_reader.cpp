@@ -256,6 +256,14 @@ void FLUSH_LIST_TEXT() {
 }
 
 void LIST_APPEND(char c) {
+    // Mostly c is the character just read, as it stands in the text, right
+    // after the pending characters: it joins them.
+    const char* const next = G.LIST_PENDING + G.LIST_PENDING_N;
+    if (G.INFI.pos() > 0 && next == G.INFI.cursor() - 1 && *next == c && G.LIST_COU < MAX_LIST) {
+        ++G.LIST_PENDING_N;
+        ++G.LIST_COU;
+        return;
+    }
     FLUSH_LIST_TEXT();
     ++G.LIST_COU;
     G.LIST_MEM[G.LIST_COU] = c;
