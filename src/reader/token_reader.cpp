@@ -142,7 +142,8 @@ inline void mark_token_at(std::size_t pos) {
     G.LIST_TOKEN = G.LIST_POI;
     G.TOKEN_POS = pos;
     const std::size_t column = G.TOKEN_POS >= G.LINE_START ? G.TOKEN_POS - G.LINE_START + 1 : 1;
-    G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
+    G.TOKEN_PLACE = G.LINE_PLACE;
+    G.TOKEN_PLACE.column = static_cast<int32_t>(column);
 }
 
 // A token begins with the character just read.
@@ -280,6 +281,7 @@ namespace {
 // One more line begins.
 inline void count_line() {
     ++G.LINE_NR;
+    ++G.LINE_PLACE.line;
     if (G.LINE_NR >= G.LINE_STEP) [[unlikely]]
         show_progress();
 }
@@ -543,7 +545,8 @@ bool fast_plain_token() {
     G.LIST_TOKEN = G.LIST_POI;
     G.TOKEN_POS = token_at;
     const std::size_t column = token_at >= G.LINE_START ? token_at - G.LINE_START + 1 : 1;
-    G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
+    G.TOKEN_PLACE = G.LINE_PLACE;
+    G.TOKEN_PLACE.column = static_cast<int32_t>(column);
     G.ST.set_size(len);
     G.STOP = true;
     if (then == LINE_END) {

@@ -363,6 +363,7 @@ struct RunState {
     int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
     std::size_t TOKEN_POS = 0;   // position in INFI of the last token's first character
     SourcePlace TOKEN_PLACE;     // where the last token began
+    SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
     std::size_t LINE_START_OLD = 0;  // the main file's LINE_START while an include file is read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
