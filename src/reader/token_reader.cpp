@@ -575,8 +575,7 @@ bool fast_plain_token() {
 
 // A bracketed item at once, as quoted_item and skip_to_lookahead read it,
 // when it fits in ST and a character that is not a line end, a comment or a
-// tab follows it. False, with nothing changed, for any
-// other.
+// tab follows it. False, with nothing changed, for any other.
 bool fast_bracket_item() {
     const char* const at = G.INFI.cursor();
     const char* const end = G.INFI.limit();
@@ -626,11 +625,21 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A quoted or bracketed item and its lookahead. Out of line, like
+// plain_token.
+[[gnu::noinline]] void item_token() {
+    if (G.C == '[' && fast_bracket_item()) return;
+    if (quoted_item()) skip_to_lookahead();
+}
+
+}  // namespace
+
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
-        if (G.C == '[' && fast_bracket_item()) return;
-        if (quoted_item()) skip_to_lookahead();
+        item_token();
     } else if (!fast_plain_token()) {
         plain_token();
     }
