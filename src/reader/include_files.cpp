@@ -78,7 +78,7 @@ void END_INCLUDE() {
 }
 
 void CLOSE_SOURCES() {
-    FLUSH_LIST_TEXT();
+    KEEP_LIST_TEXT();
     if (G.INC_FILE) {
         CHANGE_FILE(G.INFI, G.INFI2);
         G.INC_FILE = false;

@@ -256,11 +256,42 @@ void FLUSH_LIST_TEXT() {
     G.LIST_PENDING_N = 0;
 }
 
+void KEEP_LIST_TEXT() {
+    if (G.LIST_SOURCE.is_open()) return;  // kept already
+    const std::string_view text = G.INFI.text();
+    const bool whole = G.LIST_PENDING_N > 0 && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU);
+    if (whole && !G.INC_FILE && G.LIST_PENDING >= text.data() && G.LIST_PENDING < text.data() + text.size()) {
+        const std::size_t offset = static_cast<std::size_t>(G.LIST_PENDING - text.data());
+        G.LIST_SOURCE = std::move(G.INFI);
+        G.INFI.close();
+        G.LIST_PENDING = G.LIST_SOURCE.text().data() + offset;  // a text of its own may have moved
+        return;
+    }
+    FLUSH_LIST_TEXT();
+}
+
+const char* LIST_TEXT(int32_t from, int32_t to) {
+    const char* const in_table = G.LIST_MEM.range(from, to);
+    if (G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU))
+        return G.LIST_PENDING + (from - 1);
+    return in_table;
+}
+
+const char* LIST_TEXT_END() {
+    if (G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU)) {
+        const std::string_view text = G.LIST_SOURCE.text();
+        return text.data() + text.size();
+    }
+    return G.LIST_MEM.range(1, MAX_LIST) + MAX_LIST;
+}
+
 void LIST_APPEND(char c) {
     // Mostly c is the character just read, as it stands in the text, right
-    // after the pending characters: it joins them.
-    const char* const next = G.LIST_PENDING + G.LIST_PENDING_N;
-    if (G.INFI.pos() > 0 && next == G.INFI.cursor() - 1 && *next == c && G.LIST_COU < MAX_LIST) {
+    // after the pending characters: it joins them (or begins them).
+    const char* const read = G.INFI.pos() > 0 ? G.INFI.cursor() - 1 : nullptr;
+    if (read && *read == c && G.LIST_COU < MAX_LIST &&
+        (G.LIST_PENDING_N == 0 || G.LIST_PENDING + G.LIST_PENDING_N == read)) {
+        if (G.LIST_PENDING_N == 0) G.LIST_PENDING = read;
         ++G.LIST_PENDING_N;
         ++G.LIST_COU;
         return;

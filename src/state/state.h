@@ -347,6 +347,7 @@ struct RunState {
     bool FOUND = false;  // scratch: the last quoted (false) or bracketed (true) item
     SourceFile INFI;  // the source file being read (the include file while one is open)
     SourceFile INFI2;  // the main file while an include file is read
+    SourceFile LIST_SOURCE;  // the main file after reading, when the listing text is its text: not copied
     int32_t LINE_NR = 0;  // lines completed so far, in all source files together
     int32_t LINE_STEP = LINEDELTA;  // line count at which the next progress count is written
     int32_t LINE_REF = 0;  // base of the line numbers of the file being read
