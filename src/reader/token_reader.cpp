@@ -367,6 +367,56 @@ void read_lookahead() {
 
 }  // namespace
 
+namespace {
+
+// A line end has been read up to its line feed, and the next line begins,
+// before the end of the file: what NEW_LINE does then, after a token (STOP
+// holds).
+inline void next_line() {
+    if (G.LIST_FILE) {
+        G.LIST_OLD = G.LIST_POI;
+        G.LIST_POI = G.LIST_COU + 1;
+    }
+    G.C = ' ';
+    G.LINE_START = G.INFI.pos();
+    count_line();
+    G.LIST_CTRL = true;
+}
+
+// skip_to_lookahead when C is a blank after a line end, at once while the
+// lines are plain: blanks and tabs, then a character that is the lookahead,
+// or a comment or nothing up to a line feed before the end of the file.
+// False, at a line start, where the steps must go on. For GET_C, which
+// lists a tab as a blank, (tabs false) a tab is left to the steps, and so is
+// a line feed, which ends its line there.
+[[gnu::always_inline]] inline bool fast_lookahead(bool tabs = true) {
+    const char* const end = G.INFI.limit();
+    for (;;) {
+        const char* const line = G.INFI.cursor();
+        const char* q = line;
+        for (;;) {
+            q = skip_blanks(q, end);
+            if (q == end || *q != '\t') break;
+            if (!tabs) return false;
+            ++q;
+        }
+        if (q == end) return false;
+        const char c = *q;
+        if (!tabs && c == '\n') return false;
+        if (c != '\r' && c != ';') {
+            G.C = CHARS.upper[static_cast<unsigned char>(c)];
+            read_run(line, static_cast<std::size_t>(q + 1 - line));
+            return true;
+        }
+        const char* const lf = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
+        if (!lf || end - lf < 2) return false;
+        read_run(line, static_cast<std::size_t>(lf + 1 - line));
+        next_line();
+    }
+}
+
+}  // namespace
+
 void GET_C() {
     // Mostly the next character is the lookahead itself.
     if (!G.INFI.eof()) {
@@ -376,6 +426,16 @@ void GET_C() {
             if (G.LIST_FILE) LIST_APPEND(c);
             G.C = upcase(c);
             return;
+        }
+        // Else mostly the line ends after a token, and the lookahead is on
+        // a later line: the line end as NEW_LINE does it, and what follows
+        // as the steps below read it, at once where the lines are plain.
+        const char* const at = G.INFI.cursor();
+        if (c == '\r' && !G.ST.empty() && G.INFI.limit() - at >= 3 && at[1] == '\n') {
+            read_run(at, 2);
+            G.STOP = true;
+            next_line();
+            if (fast_lookahead(false)) return;
         }
     }
     do {
@@ -457,48 +517,6 @@ namespace {
         }
     }
     return true;
-}
-
-// A line end has been read up to its line feed, and the next line begins,
-// before the end of the file: what NEW_LINE does then, after a token (STOP
-// holds).
-inline void next_line() {
-    if (G.LIST_FILE) {
-        G.LIST_OLD = G.LIST_POI;
-        G.LIST_POI = G.LIST_COU + 1;
-    }
-    G.C = ' ';
-    G.LINE_START = G.INFI.pos();
-    count_line();
-    G.LIST_CTRL = true;
-}
-
-// skip_to_lookahead when C is a blank after a line end, at once while the
-// lines are plain: blanks and tabs, then a character that is the lookahead,
-// or a comment or nothing up to a line feed before the end of the file.
-// False, at a line start, where the steps must go on.
-[[gnu::always_inline]] inline bool fast_lookahead() {
-    const char* const end = G.INFI.limit();
-    for (;;) {
-        const char* const line = G.INFI.cursor();
-        const char* q = line;
-        for (;;) {
-            q = skip_blanks(q, end);
-            if (q == end || *q != '\t') break;
-            ++q;
-        }
-        if (q == end) return false;
-        const char c = *q;
-        if (c != '\r' && c != ';') {
-            G.C = CHARS.upper[static_cast<unsigned char>(c)];
-            read_run(line, static_cast<std::size_t>(q + 1 - line));
-            return true;
-        }
-        const char* const lf = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
-        if (!lf || end - lf < 2) return false;
-        read_run(line, static_cast<std::size_t>(lf + 1 - line));
-        next_line();
-    }
 }
 
 // The common plain token at once, on local pointers, with one store of the
