@@ -115,9 +115,8 @@ void expression(std::string_view written) {
     }
 }
 
-}  // namespace
-
-void GET_ZAHL() {
+// Every form that the one pass of GET_ZAHL does not read.
+[[gnu::noinline]] void get_zahl_general() {
     G.KONSTANTE = true;
     if (G.ST.empty()) {
         G.KONSTANTE = false;
@@ -181,6 +180,39 @@ void GET_ZAHL() {
         G.ST.assign(s);
     else if (signed_)
         G.ST.erase_first();
+}
+
+}  // namespace
+
+void GET_ZAHL() {
+    // Speed: the common token, a plain decimal with or without one sign, in
+    // one pass. No constant name begins with a digit or a sign, so there is
+    // nothing to substitute; ST loses its sign as with every other form.
+    {
+        const int n = G.ST.size();
+        const char* const p = G.ST.data();
+        const int first = n > 0 && (p[0] == '-' || p[0] == '+') ? 1 : 0;
+        if (first < n && static_cast<unsigned char>(p[first] - '0') <= 9) {
+            uint32_t v = 0;
+            int i = first;
+            for (; i < n; ++i) {
+                const unsigned d = static_cast<unsigned char>(p[i] - '0');
+                if (d > 9) break;
+                v = v * 10 + d;
+            }
+            if (i == n) {
+                G.KONSTANTE = true;
+                if (first == 1) {
+                    G.ZAHL = static_cast<int32_t>(p[0] == '-' ? 0u - v : v);
+                    G.ST.erase_first();
+                } else {
+                    G.ZAHL = static_cast<int32_t>(v);
+                }
+                return;
+            }
+        }
+    }
+    get_zahl_general();
 }
 
 void GET_FLOAT() {

@@ -209,7 +209,10 @@ public:
     char back() const { return len_ > 0 ? buf_[len_ - 1] : '\0'; }
     void erase_first() {
         if (len_ > 0) {
-            std::memmove(buf_, buf_ + 1, len_ - 1);
+            if (len_ <= 17)
+                COPY_SHORT(buf_, buf_ + 1, len_ - 1);  // loads before stores: the overlap is safe
+            else
+                std::memmove(buf_, buf_ + 1, len_ - 1);
             --len_;
         }
     }
