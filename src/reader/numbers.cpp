@@ -67,6 +67,61 @@ bool decimal_literal(std::string_view s) {
     return i == s.size();
 }
 
+// Speed: most literals are short, such as 1.5 or 6.5E3, and need no
+// general conversion. With at most 15 significant digits the digits form an
+// integer m that a double holds exactly, and for an exponent e of at most 22
+// so does 10^|e|; one multiplication or division of the two is then rounded
+// correctly, as the general conversion rounds. The same holds for a float
+// with m at most 2^24 and e of at most 10. Returns false for every other
+// literal (s is a valid decimal literal).
+bool short_decimal(std::string_view s, bool single, double& r, float& f) {
+    static constexpr double DOUBLE_POWER[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr float FLOAT_POWER[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (s[0] == '+' || s[0] == '-') ++i;
+    uint64_t m = 0;
+    int significant = 0;  // digits in m from the first one that is not 0
+    int exponent = 0;
+    bool fraction = false;
+    for (; i < s.size() && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (m != 0 || s[i] != '0') {
+            if (++significant > 15) return false;
+            m = m * 10 + static_cast<uint64_t>(s[i] - '0');
+        }
+        if (fraction) --exponent;
+    }
+    if (i < s.size()) {  // E, an optional sign, at least one digit
+        ++i;
+        const bool minus = s[i] == '-';
+        if (s[i] == '+' || s[i] == '-') ++i;
+        int written = 0;
+        for (; i < s.size(); ++i) {
+            written = written * 10 + (s[i] - '0');
+            if (written > 99) return false;
+        }
+        exponent += minus ? -written : written;
+    }
+    if (exponent < -22 || exponent > 22) return false;
+    if (single && (m > (uint64_t{1} << 24) || exponent < -10 || exponent > 10)) return false;
+    const double dm = static_cast<double>(m);
+    r = exponent >= 0 ? dm * DOUBLE_POWER[exponent] : dm / DOUBLE_POWER[-exponent];
+    if (negative) r = -r;
+    if (single) {
+        const float fm = static_cast<float>(m);
+        f = exponent >= 0 ? fm * FLOAT_POWER[exponent] : fm / FLOAT_POWER[-exponent];
+        if (negative) f = -f;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t SINGLE_INT(float d) {
@@ -238,12 +293,22 @@ void GET_FLOAT() {
         G.ZAHL = static_cast<int32_t>(v);
         return;
     }
-    const std::string text = G.ST.str();
-    if (!decimal_literal(text)) {
+    if (!decimal_literal(G.ST.view())) {
         G.KONSTANTE = false;
         G.ZAHL = 0;
         return;
     }
+    {
+        double r;
+        float f;
+        if (short_decimal(G.ST.view(), G.IMME == 4, r, f)) {
+            int32_t low;
+            DOUBLE_INT(r, G.ZAHL_HIGH, low);
+            G.ZAHL = G.IMME == 4 ? SINGLE_INT(f) : low;
+            return;
+        }
+    }
+    const std::string text = G.ST.str();
     // Both conversions round correctly, each directly to its own format.
     const double r = std::strtod(text.c_str(), nullptr);
     int32_t low;
