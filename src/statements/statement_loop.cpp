@@ -62,20 +62,6 @@ void instruction(int row) {
     CLOSE_RECORD();
 }
 
-}  // namespace
-
-void OPEN_RECORD() {
-    G.INST_MEM[G.INSTRUC] = G.MEM_POI;
-    if (G.LIST_FILE) SET_LIST_POI();
-}
-
-void CLOSE_RECORD() {
-    G.INST_LENG[G.INSTRUC] = G.MEM_POI - G.INST_MEM[G.INSTRUC];
-    ++G.INSTRUC;
-}
-
-namespace {
-
 // One statement, its first token in ST: a label definition, a directive, a
 // constant definition or an instruction.
 void statement() {
