@@ -43,7 +43,7 @@ void constant_definition() {
     G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
     const std::string_view name = G.OLD_ST.view();
     // A name defined before is found; the first definition stays in force.
-    const bool declared = G.KONST_INDEX.count(std::string(name)) > 0;
+    const bool declared = G.KONST_INDEX.count(name) > 0;
     G.KONST_INDEX.emplace(G.KONST_AR[G.KONSTS].str(), G.KONSTS);
     G.ST = G.OLD_ST;
     if (declared) SHOW_ERROR(E_CONST_DECLARED);
