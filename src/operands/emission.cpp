@@ -31,18 +31,37 @@ void WR_INDEX_S() { WR_INDEX_OF(G.SRC); }
 void WR_INDEX() { WR_INDEX_OF(G.DEST); }
 
 void WR_IMM(const Operand& op) {
-    if (G.IMME == 4) {
-        // Speed: the common size, written here as WR_VALUE writes it.
-        const uint32_t v = static_cast<uint32_t>(op.DISP1);
-        uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
-        m[0] = static_cast<uint8_t>(v >> 24);
-        m[1] = static_cast<uint8_t>(v >> 16);
-        m[2] = static_cast<uint8_t>(v >> 8);
-        m[3] = static_cast<uint8_t>(v);
-        G.MEM_POI += 4;
-        return;
+    // Speed: the common sizes, written here as WR_VALUE writes them; a value
+    // that draws a warning, and eight bytes, go there.
+    const int32_t v = op.DISP1;
+    const uint32_t u = static_cast<uint32_t>(v);
+    switch (G.IMME) {
+        case 1:
+            if (v > 255 || v < -256) break;
+            G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
+            G.MEM_POI += 1;
+            return;
+        case 2: {
+            if (v > 65535 || v < -65536) break;
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
+            m[0] = static_cast<uint8_t>(u >> 8);
+            m[1] = static_cast<uint8_t>(u);
+            G.MEM_POI += 2;
+            return;
+        }
+        case 4: {
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
+            m[0] = static_cast<uint8_t>(u >> 24);
+            m[1] = static_cast<uint8_t>(u >> 16);
+            m[2] = static_cast<uint8_t>(u >> 8);
+            m[3] = static_cast<uint8_t>(u);
+            G.MEM_POI += 4;
+            return;
+        }
+        default:
+            break;
     }
-    WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
+    WR_VALUE(v, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
 }
 
 void WR_DAT(int32_t low, int32_t high) { WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE); }

@@ -237,6 +237,21 @@ TEST(EncodingOperands, ImmediateAndDataByteOrder) {
     for (const ByteCase& c : cases) expect_bytes(c);
 }
 
+// The widest values a byte or word immediate takes without a warning: up to
+// 255 (65535) and down to -256 (-65536), most significant byte first.
+TEST(EncodingOperands, ImmediateAtTheEdgeOfItsSizeDoesNotWarn) {
+    const ByteCase cases[] = {
+        {"MOVB 255,R0", "14 A0 FF"},
+        {"MOVB -256,R0", "14 A0 00"},
+        {"MOVW 65535,R0", "15 A0 FF FF"},
+        {"MOVW -65536,R0", "15 A0 00 00"},
+        {"MOVW 4660,R0", "15 A0 12 34"},
+        {"MOVD 305419896,R0", "17 A0 12 34 56 78"},
+        {"LSHD 31,R0", "4E 17 A0 1F"},
+    };
+    for (const ByteCase& c : cases) expect_bytes(c);
+}
+
 TEST(EncodingOperands, OutOfRangeImmediateWarnsAndKeepsLowBytes) {
     struct WarnCase {
         const char* source;
