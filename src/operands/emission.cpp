@@ -64,7 +64,37 @@ void WR_IMM(const Operand& op) {
     WR_VALUE(v, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
 }
 
-void WR_DAT(int32_t low, int32_t high) { WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE); }
+void WR_DAT(int32_t low, int32_t high) {
+    // Speed: as in WR_IMM, least significant byte first.
+    const uint32_t u = static_cast<uint32_t>(low);
+    switch (G.IMME) {
+        case 1:
+            if (low > 255 || low < -256) break;
+            G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
+            G.MEM_POI += 1;
+            return;
+        case 2: {
+            if (low > 65535 || low < -65536) break;
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
+            m[0] = static_cast<uint8_t>(u);
+            m[1] = static_cast<uint8_t>(u >> 8);
+            G.MEM_POI += 2;
+            return;
+        }
+        case 4: {
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
+            m[0] = static_cast<uint8_t>(u);
+            m[1] = static_cast<uint8_t>(u >> 8);
+            m[2] = static_cast<uint8_t>(u >> 16);
+            m[3] = static_cast<uint8_t>(u >> 24);
+            G.MEM_POI += 4;
+            return;
+        }
+        default:
+            break;
+    }
+    WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE);
+}
 
 void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
     switch (op.MODUS) {
