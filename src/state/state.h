@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <ostream>
 #include <string>
@@ -209,7 +210,10 @@ public:
     char back() const { return len_ > 0 ? buf_[len_ - 1] : '\0'; }
     void erase_first() {
         if (len_ > 0) {
-            std::memmove(buf_, buf_ + 1, len_ - 1);
+            if (len_ <= 17)
+                COPY_SHORT(buf_, buf_ + 1, len_ - 1);  // loads before stores: the overlap is safe
+            else
+                std::memmove(buf_, buf_ + 1, len_ - 1);
             --len_;
         }
     }
@@ -313,6 +317,17 @@ struct LabelIndex {
 };
 constexpr int LABEL_HASH_SLOTS = 8192;  // open addressing, at most half full
 
+// The hash of a name for a table keyed by names: looked up with a view of
+// the token, no text is built (FNV-1a over its characters).
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        uint64_t h = 0xCBF29CE484222325u;
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 // -------------------------------------------------------------- run state
 struct RunState {
     RunState();
@@ -399,7 +414,7 @@ struct RunState {
     int32_t KONSTS = 0;  // .EQU constants defined
     Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
     Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};  // constant value texts
-    std::unordered_map<std::string, int32_t> KONST_INDEX;  // constant name -> its first entry in KONST_AR
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> KONST_INDEX;  // constant name -> its first entry in KONST_AR
     LongText OLD_ST;  // scratch: the name of the constant being defined
 
     // Data directives and deferred calculations.
