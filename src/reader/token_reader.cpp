@@ -552,14 +552,20 @@ bool fast_plain_token() {
     }
     // The token's characters, folded; those beyond the capacity of ST are
     // read and dropped.
+    // One index steps through the text and ST together.
     const std::size_t room = static_cast<std::size_t>(ST_LENG - len);
-    const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
-    for (; p < copy_end; ++p) {
-        const uint16_t f = fold(*p);
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    const std::size_t copy_n = left > room ? room : left;
+    char* const to = st + len;
+    std::size_t i = 0;
+    for (; i < copy_n; ++i) {
+        const uint16_t f = fold(p[i]);
         if (!(f & NAME_BIT)) break;
-        st[len++] = static_cast<char>(f);
+        to[i] = static_cast<char>(f);
     }
-    if (p == copy_end)
+    len += static_cast<int>(i);
+    p += i;
+    if (i == copy_n)
         while (p < end && (fold(*p) & NAME_BIT)) ++p;
     if (p == end) return false;
     // What ends it.
