@@ -389,6 +389,8 @@ TEST(TokenReader, ListingTextAfterReadingIsTheTextReadOrItsCopy) {
         {"X 'a'\tY\r\n", "X 'a' Y\r\n", false},              // the tab after a quoted item is listed as a blank
         {"\tX", " X", false},                                  // so is the tab GET_C reads
         {"X 'a\tb' [r0] NOP\r\n", "X 'a\tb' [r0] NOP\r\n", true},  // a tab inside an item is kept
+        {"X [r0]\tY\r\n", "X [r0] Y\r\n", false},            // behind a bracketed item too it is a blank
+        {"X [r0],Y\r\n", "X [r0],Y\r\n", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.source);
