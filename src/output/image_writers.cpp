@@ -86,7 +86,10 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
         char* o = file.room(p, n / 4 * LINE_MAX);
-        for (std::size_t at = 0; at < n; at += 4) o = put_line(o, LOAD_LE32(b + at));
+        std::size_t at = 0;
+        if constexpr (!MIF)
+            for (; at + 8 <= n; at += 8) o = PUT_HEX_LINES_2(o, b + at);
+        for (; at < n; at += 4) o = put_line(o, LOAD_LE32(b + at));
         p = o;
         k += static_cast<int32_t>(n / 4);
     };
