@@ -1,6 +1,7 @@
 #include "labels/label_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "diagnostics/diagnostics.h"
@@ -176,17 +177,30 @@ void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t
 void ADD_LABEL() {
     if (G.ST.size() > LAB_LENG + 1) SHOW_ERROR(E_LABEL_TOO_LONG);
     G.ST.pop_back();
-    // A name with a character below the blank would sort behind the sentinel.
-    const std::string_view name = G.ST.view().substr(0, LAB_LENG);
-    for (const char c : name) {
-        if ((static_cast<unsigned char>(c) & 127u) < ' ') {
-            SHOW_ERROR(SYNTAX);
-            return;
-        }
+    const int kept = G.ST.size() < LAB_LENG ? G.ST.size() : LAB_LENG;
+    // The name's twelve characters (blank-filled) as three groups of four,
+    // the first character in the lowest byte, seven bits each: ST_INT3.
+    char name[LAB_LENG];
+    std::memset(name, ' ', sizeof name);
+    COPY_SHORT(name, G.ST.data(), static_cast<std::size_t>(kept));
+    uint32_t group[3];
+    std::memcpy(group, name, sizeof group);
+    for (uint32_t& g : group) {
+        if constexpr (std::endian::native != std::endian::little) g = __builtin_bswap32(g);
+        g &= 0x7F7F7F7Fu;
     }
-    if (name.size() < LAB_LENG) G.ST.append(std::string_view("            ", LAB_LENG - name.size()));
-    int32_t high = 0, middel = 0, low = 0;
-    ST_INT3(G.ST.view(), high, middel, low);
+    // A name with a character below the blank would sort behind the
+    // sentinel: a byte below 0x20 in any group (the bytes are below 0x80,
+    // so the subtraction borrows into a byte's top bit exactly there).
+    uint32_t below_blank = 0;
+    for (const uint32_t g : group) below_blank |= (g - 0x20202020u) & ~g & 0x80808080u;
+    if (below_blank != 0) {
+        SHOW_ERROR(SYNTAX);
+        return;
+    }
+    if (kept < LAB_LENG) G.ST.assign(std::string_view(name, LAB_LENG));  // blanks appended
+    const int32_t high = static_cast<int32_t>(group[0]), middel = static_cast<int32_t>(group[1]),
+                  low = static_cast<int32_t>(group[2]);
 
     if (!G.LABEL_DUPLICATE) {
         const uint32_t slot = hash_slot_of(high, middel, low);
