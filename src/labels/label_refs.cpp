@@ -131,20 +131,40 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
 void RESOLVE_LABELS() {
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.LABELS << " Destination-Labels\n";
-    int32_t entry = -1;
-    for (int32_t i = 1; i <= G.S_LABELS; ++i) {
-        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
-        if (entry > 0) {  // the sentinel, entry 0, stands for no label
-            G.SOURCE_ZIEL[i] = entry;
-        } else if (ERROR_SLOT()) {
+    const int32_t refs = G.S_LABELS;
+    if (refs == 0) return;
+    auto not_found = [&out](int32_t i) {
+        if (ERROR_SLOT()) {
             out << "Error : Destination of ";
             SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_PLACE[i],
                              "Destination of ");
         } else {
             G.ERROR = true;
         }
+    };
+    // Speed: every name looked up in one go, straight into SOURCE_ZIEL (a
+    // search changes nothing); a reference not found keeps its 0 there.
+    int32_t* const ziel = G.SOURCE_ZIEL.range(1, refs);
+    if (FIND_LABELS(G.SOURCE_LAB.range(1, refs), G.SOURCE_LABM.range(1, refs), G.SOURCE_LABL.range(1, refs),
+                    ziel, refs)) {
+        const int32_t last = ziel[refs - 1];
+        for (int32_t i = 1; i <= refs; ++i) {
+            if (ziel[i - 1] > 0) continue;  // the sentinel, entry 0, stands for no label
+            ziel[i - 1] = 0;
+            not_found(i);
+        }
+        SET_SEARCH_POSITION(last);
+        return;
     }
-    if (G.S_LABELS > 0) SET_SEARCH_POSITION(entry);
+    int32_t entry = -1;
+    for (int32_t i = 1; i <= refs; ++i) {
+        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
+        if (entry > 0)
+            G.SOURCE_ZIEL[i] = entry;
+        else
+            not_found(i);
+    }
+    SET_SEARCH_POSITION(entry);
 }
 
 }  // namespace velmot

@@ -254,6 +254,27 @@ int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low) {
     return e == 0 ? -1 : e;
 }
 
+bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, int32_t* entry, int32_t n) {
+    if (G.LABEL_DUPLICATE) return false;
+    const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
+    const int32_t* const h = G.HOCH.range(0, LAB_MAX);
+    const int32_t* const m = G.MITTE.range(0, LAB_MAX);
+    const int32_t* const u = G.UNTEN.range(0, LAB_MAX);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t hi = high[i], mi = middel[i], lo = low[i];
+        if (hi == h[0] && mi == m[0] && lo == u[0]) {
+            entry[i] = 0;
+            continue;
+        }
+        uint32_t slot = hash_slot(hi, mi, lo);
+        int32_t e;
+        while ((e = slots[slot]) != 0 && (h[e] != hi || m[e] != mi || u[e] != lo))
+            slot = (slot + 1) & (LABEL_HASH_SLOTS - 1);
+        entry[i] = e == 0 ? -1 : e;
+    }
+    return true;
+}
+
 void SET_SEARCH_POSITION(int32_t entry) {
     if (G.LABEL_DUPLICATE) return;  // FIND_LABEL searched with SUCH_LABEL
     if (entry < 0) {
