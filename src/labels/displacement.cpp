@@ -94,7 +94,7 @@ struct References {
     FromOne<uint8_t> siz{G.SOURCE_SIZ.range(1, count + 1)};
     FromOne<bool> long_flag{G.LONG_FLAG.range(1, count + 1)};
     FromOne<bool> fixed{G.FIXED_SIZE.range(1, count + 1)};
-    FromOne<int32_t> ziel{G.SOURCE_ZIEL.range(1, count + 1)};
+    FromOne<int16_t> ziel{G.SOURCE_ZIEL.range(1, count + 1)};
     FromOne<int32_t> addend{G.SOURCE_ADDEND.range(1, count + 1)};
     const int32_t* label_adr = G.LABEL_ADR.range(0, LAB_MAX);
 };
@@ -124,7 +124,7 @@ inline int32_t distance(const Records& rec, const References& ref, int32_t i) {
 // whose size can still change, see OPTIMIZE_DISPLACEMENTS), the bytes
 // behind it moving with it; WRITE: the fields are written too.
 template <bool ALL, bool WRITE, bool CHECKED = true>
-PassCounts field_pass(const Records& records, const References& references) {
+PassCounts field_pass(const Records& records, const References& references, bool any_fixed) {
     // Local copies: a store through a byte pointer could change any object
     // whose address is known, so the pointers would be loaded again and again.
     const Records rec = records;
@@ -137,7 +137,7 @@ PassCounts field_pass(const Records& records, const References& references) {
         const int32_t v = ref.ins[i];
         const int32_t p = rec.mem[v] + ref.off[i];  // v is checked: INST_MEM has INST_ADR's range
         int32_t n = ref.long_flag[i] ? 4 : DISP_SIZE(d);
-        if (ref.fixed[i] && n < size) n = size;
+        if (any_fixed && ref.fixed[i] && n < size) n = size;  // FIXED_SIZE is read once a field has grown
         if (n != size) [[unlikely]] {
             if (n < size) {
                 ++counts.shrunk;
@@ -213,21 +213,25 @@ void OPTIMIZE_DISPLACEMENTS() {
     const Records rec;
     const References ref;
     compute_addresses(rec);
+    bool any_fixed = false;  // a field has grown in an earlier pass
     if (!writes_deferrable(ref)) {
         for (;;) {
-            const PassCounts c = field_pass<true, true>(rec, ref);
+            const PassCounts c = field_pass<true, true>(rec, ref, any_fixed);
             print_shrunk(out, c.shrunk);
             if (c.shrunk == 0 && c.grown == 0) break;
+            any_fixed = any_fixed || c.grown > 0;
             compute_addresses(rec);
         }
     } else {
         const bool shrink_only = sizes_only_shrink(ref);
-        PassCounts c = field_pass<true, false>(rec, ref);
+        PassCounts c = field_pass<true, false>(rec, ref, any_fixed);
         for (;;) {
             print_shrunk(out, c.shrunk);
             if (c.shrunk == 0 && c.grown == 0) break;
+            any_fixed = any_fixed || c.grown > 0;
             compute_addresses(rec);
-            c = shrink_only ? field_pass<false, false, false>(rec, ref) : field_pass<true, false, false>(rec, ref);
+            c = shrink_only ? field_pass<false, false, false>(rec, ref, any_fixed)
+                            : field_pass<true, false, false>(rec, ref, any_fixed);
         }
         // The fields with the final addresses (the first pass has checked
         // every index).

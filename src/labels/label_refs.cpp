@@ -115,7 +115,6 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     const int32_t at_record = G.MEM_POI - G.INST_MEM[G.INSTRUC];
     const long field = r - 1;
     G.LONG_FLAG.range(1, MAX_SLAB)[field] = long_flag;
-    G.FIXED_SIZE.range(1, MAX_SLAB)[field] = false;
     G.SOURCE_LAB.range(1, MAX_SLAB)[field] = group(0);
     G.SOURCE_LABM.range(1, MAX_SLAB)[field] = group(1);
     G.SOURCE_LABL.range(1, MAX_SLAB)[field] = group(2);
@@ -144,10 +143,10 @@ void RESOLVE_LABELS() {
     };
     // Speed: every name looked up in one go, straight into SOURCE_ZIEL (a
     // search changes nothing); a reference not found keeps its 0 there.
-    int32_t* const ziel = G.SOURCE_ZIEL.range(1, refs);
+    int16_t* const ziel = G.SOURCE_ZIEL.range(1, refs);
     if (FIND_LABELS(G.SOURCE_LAB.range(1, refs), G.SOURCE_LABM.range(1, refs), G.SOURCE_LABL.range(1, refs),
                     ziel, refs)) {
-        const int32_t last = ziel[refs - 1];
+        const int32_t last = ziel[refs - 1];  // -1 when not found
         for (int32_t i = 1; i <= refs; ++i) {
             if (ziel[i - 1] > 0) continue;  // the sentinel, entry 0, stands for no label
             ziel[i - 1] = 0;
@@ -160,7 +159,7 @@ void RESOLVE_LABELS() {
     for (int32_t i = 1; i <= refs; ++i) {
         entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
         if (entry > 0)
-            G.SOURCE_ZIEL[i] = entry;
+            G.SOURCE_ZIEL[i] = static_cast<int16_t>(entry);
         else
             not_found(i);
     }

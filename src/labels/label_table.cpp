@@ -254,7 +254,7 @@ int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low) {
     return e == 0 ? -1 : e;
 }
 
-bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, int32_t* entry, int32_t n) {
+bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, int16_t* entry, int32_t n) {
     if (G.LABEL_DUPLICATE) return false;
     const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
     const int32_t* const h = G.HOCH.range(0, LAB_MAX);
@@ -270,7 +270,7 @@ bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low,
         int32_t e;
         while ((e = slots[slot]) != 0 && (h[e] != hi || m[e] != mi || u[e] != lo))
             slot = (slot + 1) & (LABEL_HASH_SLOTS - 1);
-        entry[i] = e == 0 ? -1 : e;
+        entry[i] = static_cast<int16_t>(e == 0 ? -1 : e);
     }
     return true;
 }
