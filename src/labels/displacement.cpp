@@ -4,6 +4,10 @@
 #include <iomanip>
 #include <ostream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image/code_image.h"
 #include "state/state.h"
 
@@ -44,7 +48,24 @@ struct Records {
 // ends. The address after record MAX_INST has no element.
 inline void follow_records(const Records& r, int32_t from, int32_t to) {
     const int32_t last = to - 1 < MAX_INST - 1 ? to - 1 : MAX_INST - 1;  // the last i with an element i + 1
-    for (int32_t i = from; i <= last; ++i) r.adr[i + 1] = r.adr[i] + r.leng[i];
+    int32_t i = from;
+#if defined(__SSE2__)
+    // Speed: four records a step, the running sum of their lengths in a
+    // vector (the same sums, wrapping alike).
+    if (i <= last) {
+        __m128i at = _mm_set1_epi32(r.adr[i]);
+        for (; i + 3 <= last; i += 4) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r.leng[i]));
+            x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+            x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+            x = _mm_add_epi32(x, at);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.adr[i + 1]), x);
+            at = _mm_shuffle_epi32(x, 0xFF);
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        r.adr[i + 1] = static_cast<int32_t>(static_cast<uint32_t>(r.adr[i]) + static_cast<uint32_t>(r.leng[i]));
     if (to - 1 >= MAX_INST && from <= MAX_INST) [[unlikely]]
         RANGE_ERROR("INST_ADR", MAX_INST + 1L, 1, MAX_INST);
 }
