@@ -75,25 +75,33 @@ inline char* PUT_HEX_WORD(char* o, uint32_t w) {
     return o + 8;
 }
 
-// Writes the two lines of hex text of the two 32-bit words at p (each the
-// least significant byte first), each its eight digits, the most
-// significant first, and a line end; returns o + 20.
-inline char* PUT_HEX_LINES_2(char* o, const uint8_t* p) {
+// Writes the digits of the two 32-bit words at p (each the least
+// significant byte first) at d: the first word's eight, the most
+// significant first, then the second word's.
+inline void HEX_WORDS_2(char* d, const uint8_t* p) {
 #if defined(__SSE2__)
     uint64_t x;
     std::memcpy(&x, p, 8);  // x86 is little-endian
     // Each word's bytes, the most significant first: b3 b2 b1 b0 b7 b6 b5 b4.
     x = std::rotl(__builtin_bswap64(x), 32);
-    const __m128i digits = hex_digits_sse2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), digits);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 10), _mm_srli_si128(digits, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     hex_digits_sse2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x))));
 #else
     for (int k = 0; k < 4; ++k) {
-        std::memcpy(o + 2 * k, HEX_PAIRS.digits[p[3 - k]], 2);
-        std::memcpy(o + 10 + 2 * k, HEX_PAIRS.digits[p[7 - k]], 2);
+        std::memcpy(d + 2 * k, HEX_PAIRS.digits[p[3 - k]], 2);
+        std::memcpy(d + 8 + 2 * k, HEX_PAIRS.digits[p[7 - k]], 2);
     }
 #endif
+}
+
+// Writes the two lines of hex text of the two 32-bit words at p, each its
+// eight digits and a line end, and returns o + 20.
+inline char* PUT_HEX_LINES_2(char* o, const uint8_t* p) {
+    char d[16];
+    HEX_WORDS_2(d, p);
+    std::memcpy(o, d, 8);
     std::memcpy(o + 8, "\r\n", 2);
+    std::memcpy(o + 10, d + 8, 8);
     std::memcpy(o + 18, "\r\n", 2);
     return o + 20;
 }

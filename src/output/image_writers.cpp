@@ -87,8 +87,22 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
     auto words = [&](const uint8_t* b, std::size_t n) {
         char* o = file.room(p, n / 4 * LINE_MAX);
         std::size_t at = 0;
-        if constexpr (!MIF)
+        if constexpr (!MIF) {
             for (; at + 8 <= n; at += 8) o = PUT_HEX_LINES_2(o, b + at);
+        } else {
+            for (; at + 8 <= n; at += 8) {
+                char d[16];
+                HEX_WORDS_2(d, b + at);
+                for (int w = 0; w < 2; ++w) {
+                    o = number.put(o);
+                    number.next();
+                    std::memcpy(o, " : ", 3);
+                    std::memcpy(o + 3, d + 8 * w, 8);
+                    std::memcpy(o + 11, " ;\r\n", 4);
+                    o += 15;
+                }
+            }
+        }
         for (; at < n; at += 4) o = put_line(o, LOAD_LE32(b + at));
         p = o;
         k += static_cast<int32_t>(n / 4);
