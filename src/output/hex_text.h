@@ -114,6 +114,28 @@ inline uint32_t LOAD_LE32(const uint8_t* p) {
     return w;
 }
 
+// Writes the digits of the n bytes at p, eight bytes at a time while eight
+// are left, and returns o + 2n; sum: the sum of the bytes.
+inline char* PUT_HEX_BYTES_SUM(char* o, const uint8_t* p, std::size_t n, uint32_t& sum) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    for (; k + 8 <= n; k += 8) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * k), hex_digits_sse2(x));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(x, _mm_setzero_si128()));
+    }
+    sum += static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
+#endif
+    char* q = o + 2 * k;
+    for (const uint8_t* b = p + k; b < p + n; ++b) {
+        std::memcpy(q, HEX_PAIRS.digits[*b], 2);
+        q += 2;
+        sum += *b;
+    }
+    return q;
+}
+
 // Writes the n bytes at p as hex digits at o and returns o + 2n.
 inline char* PUT_HEX_BYTES(char* o, const uint8_t* p, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) std::memcpy(o + 2 * k, HEX_PAIRS.digits[p[k]], 2);

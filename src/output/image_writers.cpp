@@ -193,13 +193,12 @@ void WR_IHEX() {
         }
         const uint8_t hi = static_cast<uint8_t>(k >> 8), lo = static_cast<uint8_t>(k);
         uint32_t sum = 32u + hi + lo;
-        for (int i = 0; i < 32; ++i) sum += d[i];
         std::memcpy(p, ":20", 3);
         p = PUT_HEX_BYTE(p + 3, hi);
         p = PUT_HEX_BYTE(p, lo);
         std::memcpy(p, "00", 2);
         p += 2;
-        p = PUT_HEX_BYTES(p, d, 32);
+        p = PUT_HEX_BYTES_SUM(p, d, 32, sum);
         p = PUT_HEX_BYTE(p, static_cast<uint8_t>(0u - sum));
         std::memcpy(p, "\r\n", 2);
         p += 2;

@@ -33,8 +33,7 @@ char* put_srecord(char* o, char type, uint32_t address, int addr_bytes, const ui
         o = PUT_HEX_BYTE(o, b);
         sum += b;
     }
-    o = PUT_HEX_BYTES(o, data, len);
-    for (std::size_t k = 0; k < len; ++k) sum += data[k];
+    o = PUT_HEX_BYTES_SUM(o, data, len, sum);
     o = PUT_HEX_BYTE(o, static_cast<uint8_t>(~sum));
     std::memcpy(o, "\r\n", 2);
     return o + 2;
