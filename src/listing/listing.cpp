@@ -198,17 +198,21 @@ void WR_LIST() {
         const std::size_t n = static_cast<std::size_t>(to - from) + 1;
         CodeLeft left = code ? CodeLeft{mem, shown, len} : CodeLeft{0, 0, 0};
         if (n <= SHORT_TEXT) [[likely]] {
-            // Mostly the record's text is its one line: copied here, with
-            // the room asked for above.
-            const char* const s = G.LIST_MEM.range(from, to);
-            const std::size_t line = copy_line(p, s, n, readable);
-            p += line;
-            if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
-            if (line == n) continue;
-            p = file.room(p, 32);
-            std::memcpy(p, BLANKS, 32);
-            p += prefix;
-            p = put_text(file, p, from + static_cast<int32_t>(line), to, prefix, left);
+            // Mostly the record's text is its one line, or a few: copied
+            // here, the first line with the room asked for above.
+            const char* s = G.LIST_MEM.range(from, to);
+            std::size_t rest = n;
+            for (;;) {
+                const std::size_t line = copy_line(p, s, rest, readable);
+                p += line;
+                s += line;
+                rest -= line;
+                if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
+                if (rest == 0) break;
+                p = file.room(p, 32 + rest + 16);
+                std::memcpy(p, BLANKS, 32);
+                p += prefix;
+            }
             continue;
         }
         p = put_text(file, p, from, to, prefix, left);
