@@ -26,8 +26,13 @@ bool has_operator(std::string_view text) {
         for (const unsigned char c : std::string_view("+-*/%<>&^|~")) t.is[c] = true;
         return t;
     }();
-    for (const char c : text)
-        if (table.is[static_cast<unsigned char>(c)]) return true;
+    // Four characters a step: one test of their table entries together.
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = c + text.size();
+    for (; end - c >= 4; c += 4)
+        if ((table.is[c[0]] | table.is[c[1]] | table.is[c[2]] | table.is[c[3]]) != 0) return true;
+    for (; c < end; ++c)
+        if (table.is[*c]) return true;
     return false;
 }
 

@@ -209,12 +209,12 @@ void ADD_LABEL() {
             // grows by one position, LABELS + 1, which a full table lacks.
             if (G.LABELS + 1 > LAB_MAX) [[unlikely]]
                 RANGE_ERROR("POINTER", LAB_MAX + 1L, 0, LAB_MAX);
-            ++G.LABELS;
-            G.HOCH[G.LABELS] = high;
-            G.MITTE[G.LABELS] = middel;
-            G.UNTEN[G.LABELS] = low;
-            G.LABEL_ADR[G.LABELS] = G.INSTRUC;
-            G.LABEL_HASH[slot] = static_cast<int16_t>(G.LABELS);
+            const int32_t e = ++G.LABELS;  // within 1..LAB_MAX, the tables' range
+            G.HOCH.range(0, LAB_MAX)[e] = high;
+            G.MITTE.range(0, LAB_MAX)[e] = middel;
+            G.UNTEN.range(0, LAB_MAX)[e] = low;
+            G.LABEL_ADR.range(0, LAB_MAX)[e] = G.INSTRUC;
+            G.LABEL_HASH[slot] = static_cast<int16_t>(e);
             G.POINTER.refresh = refresh_index;
         } else {
             G.LABEL_DUPLICATE = true;
