@@ -117,10 +117,21 @@ void ENCODE_REG_LIST() {
 void ENCODE_CXP() {
     WR_OPCODE();
     GETST();
-    for (int32_t i = 0; i <= G.EXT_ROUTS; ++i) {
-        if (G.ST == G.EXT_ROUT[i]) {
-            WR_DISP(i);
-            return;
+    // The name in full against each routine, in the order of declaration.
+    // Speed: the table's range is checked once, and a name is compared only
+    // when its length and its last character agree (names often share their
+    // first characters).
+    const std::string_view name = G.ST.view();
+    if (G.EXT_ROUTS >= 0 && name.size() <= static_cast<std::size_t>(LAB_LENG)) {
+        const ShortText* const routines = G.EXT_ROUT.range(0, G.EXT_ROUTS);
+        const int len = static_cast<int>(name.size());
+        const char last = G.ST.back();  // '\0' for an empty name, as for an empty routine
+        for (int32_t i = 0; i <= G.EXT_ROUTS; ++i) {
+            const ShortText& r = routines[i];
+            if (r.size() == len && r.back() == last && r.view() == name) {
+                WR_DISP(i);
+                return;
+            }
         }
     }
     SHOW_ERROR(E_EXT_UNKNOWN);

@@ -12,6 +12,7 @@
 
 #include "output/hex_text.h"
 #include "output/output_files.h"
+#include "reader/token_reader.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -134,8 +135,8 @@ char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
 // line feed but a last one, and after the first line feed the code bytes
 // left.
 char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t prefix, CodeLeft code) {
-    const char* s = G.LIST_MEM.range(from, to);
-    const char* const readable = G.LIST_MEM.range(1, MAX_LIST) + MAX_LIST;  // behind LIST_MEM
+    const char* s = LIST_TEXT(from, to);
+    const char* const readable = LIST_TEXT_END();
     std::size_t n = static_cast<std::size_t>(to - from) + 1;
     while (n > 0) {
         constexpr std::size_t PIECE = 4096;
@@ -167,7 +168,7 @@ void WR_LIST() {
     const int32_t* const len_of = records > 0 ? G.INST_LENG.range(1, records) : nullptr;
     const int32_t* const text_of = records > 0 ? G.LIST_INST.range(1, records + 1L) : nullptr;
 
-    const char* const readable = G.LIST_MEM.range(1, MAX_LIST) + MAX_LIST;  // behind LIST_MEM
+    const char* const readable = LIST_TEXT_END();
     constexpr std::size_t SHORT_TEXT = 256;
 
     OutputFile file(G.FIRST_ARG + ".LST");
@@ -195,12 +196,12 @@ void WR_LIST() {
         const int32_t from = text_of[r];
         const int32_t to = text_of[r + 1] - 1;
         if (from > to) continue;
-        const std::size_t n = static_cast<std::size_t>(to - from) + 1;
         CodeLeft left = code ? CodeLeft{mem, shown, len} : CodeLeft{0, 0, 0};
+        const std::size_t n = static_cast<std::size_t>(to - from) + 1;
         if (n <= SHORT_TEXT) [[likely]] {
             // Mostly the record's text is its one line, or a few: copied
             // here, the first line with the room asked for above.
-            const char* s = G.LIST_MEM.range(from, to);
+            const char* s = LIST_TEXT(from, to);
             std::size_t rest = n;
             for (;;) {
                 const std::size_t line = copy_line(p, s, rest, readable);

@@ -1,5 +1,8 @@
 #include "operands/address_parser.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "diagnostics/diagnostics.h"
 #include "labels/label_refs.h"
 #include "operands/emission.h"
@@ -19,6 +22,164 @@ void set_label(Operand& d) {
 
 inline bool is_reg_digit(char c) { return c >= '0' && c <= '7'; }
 
+// Speed: a token of two characters compared as one 16-bit value, the first
+// character in the low byte.
+constexpr uint16_t pair(char a, char b) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(a) | static_cast<unsigned char>(b) << 8);
+}
+inline uint16_t token_pair() {
+    uint16_t k;
+    std::memcpy(&k, G.ST.data(), 2);
+    return k;
+}
+
+// EXT(n), EXT(n)+m, EXT(n)-m, from the token after EXT on.
+void external_operand(Operand& d) {
+    d.MODUS = EXTERNAL;
+    GETST();
+    GET_ZAHL();
+    if (!G.KONSTANTE || G.C != ')') SHOW_ERROR(SYNTAX);
+    if (G.KONSTANTE) d.DISP1 = G.ZAHL;
+    GET_C();
+    if (G.C == '+' || G.C == '-') {
+        GETST();
+        GET_ZAHL();
+        if (G.KONSTANTE)
+            d.DISP2 = G.ZAHL;
+        else
+            SHOW_ERROR(SYNTAX);
+    } else {
+        d.DISP2 = 0;
+    }
+}
+
+// d2(d1(base)): the inner displacement in ST, then the base register.
+void memory_relative(Operand& d) {
+    GET_ZAHL();
+    if (G.KONSTANTE)
+        d.DISP2 = G.ZAHL;
+    else
+        SHOW_ERROR(SYNTAX);
+    GETST();
+    if (G.ST == "FP")
+        d.MODUS = FP_MEM_REL;
+    else if (G.ST == "SP")
+        d.MODUS = SP_MEM_REL;
+    else if (G.ST == "SB")
+        d.MODUS = SB_MEM_REL;
+    else
+        SHOW_ERROR(ILL_REG);
+    GETST();
+    if (!G.ST.empty()) SHOW_ERROR(SYNTAX);
+}
+
+// An operand whose first token is followed by "(": d(Rn), d(FP), d(SP),
+// d(SB), d(PC), label(PC), d2(d1(base)) or EXT(n).
+void relative_operand(Operand& d) {
+    if (G.ST.size() == 3 && std::memcmp(G.ST.data(), "EXT", 3) == 0) {
+        external_operand(d);
+        return;
+    }
+    bool label = false;
+    GET_ZAHL();
+    if (G.KONSTANTE) {
+        d.DISP1 = G.ZAHL;
+        GETST();
+    } else {
+        label = true;
+        set_label(d);
+        GETST();
+        if (!(G.ST == "PC")) SHOW_ERROR(SYNTAX);
+    }
+    bool base_register = G.ST.size() == 2;
+    if (base_register) {
+        switch (token_pair()) {
+            case pair('F', 'P'): d.MODUS = FP_REL; break;
+            case pair('S', 'P'): d.MODUS = SP_REL; break;
+            case pair('S', 'B'): d.MODUS = SB_REL; break;
+            case pair('P', 'C'):
+                d.MODUS = PC_MEMORY;
+                d.PC_NUM = !label;
+                break;
+            default:
+                if (G.ST[0] != 'R')
+                    base_register = false;
+                else if (is_reg_digit(G.ST[1]))
+                    d.MODUS = REG_REL + (G.ST[1] - '0');
+                else
+                    SHOW_ERROR(ILL_REG);
+                break;
+        }
+    }
+    if (!base_register) memory_relative(d);
+    if (G.C != ')') SHOW_ERROR(SYNTAX);
+    GET_C();
+}
+
+// An operand whose first token stands alone: a register, TOS, @n, an
+// immediate or a label.
+void plain_operand(Operand& d, bool source, bool parenthesized) {
+    if (parenthesized != (G.C == ')')) SHOW_ERROR(SYNTAX);  // unbalanced parenthesis
+    const int n = G.ST.size();
+    const char* const p = G.ST.data();
+    if (n == 2) {
+        if (is_reg_digit(p[1]) && (p[0] == G.CPU_FPU || (p[0] == 'R' && G.C == '['))) {
+            d.MODUS = p[1] - '0';
+            return;
+        }
+    } else if (n == 3 && p[0] == 'T' && p[1] == 'O' && p[2] == 'S') {
+        d.MODUS = TOP_OF_STACK;
+        return;
+    }
+    if (n > 0 && p[0] == '@') {
+        d.MODUS = ABSOLUTE;
+        G.ST.erase_first();
+        GET_ZAHL();
+        if (G.KONSTANTE)
+            d.DISP1 = G.ZAHL;
+        else
+            SHOW_ERROR(SYNTAX);
+    } else if (!source) {
+        set_label(d);
+        d.MODUS = PC_MEMORY;
+        if (G.CMPI) {
+            GET_ZAHL();
+            if (G.KONSTANTE) {
+                d.DISP1 = G.ZAHL;
+                d.MODUS = IMMEDIATE;
+            }
+        }
+    } else {
+        if (G.CPU_FPU == 'R')
+            GET_ZAHL();
+        else
+            GET_FLOAT();
+        if (G.KONSTANTE) {
+            d.DISP1 = G.ZAHL;
+            if (G.CPU_FPU != 'R') d.HIGH = G.ZAHL_HIGH;
+            d.MODUS = IMMEDIATE;
+        } else {
+            set_label(d);
+            d.MODUS = PC_MEMORY;
+        }
+    }
+}
+
+// The scaled index [Rn:B], [Rn:W], [Rn:D] or [Rn:Q] after a base operand.
+void scaled_index(Operand& d) {
+    GETST();
+    const char scale = G.ST.at(4);
+    if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
+        (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
+        if (d.MODUS == IMMEDIATE) SHOW_ERROR(E_IMMEDIATE);  // an immediate cannot be indexed
+        d.MODUS_IN = d.MODUS;
+        d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
+        d.MODUS = scale == 'B' ? SCALED_B : scale == 'W' ? SCALED_W : scale == 'D' ? SCALED_D : SCALED_Q;
+    } else {
+        SHOW_ERROR(E_SCALED_INDEX);
+    }
+}
+
 void parse_operand(Operand& d, bool source) {
     d.MODUS = -1;
     d.INDEX = -1;
@@ -28,132 +189,11 @@ void parse_operand(Operand& d, bool source) {
     const bool parenthesized = G.C == '(';
     GETST();
     d.PLACE = G.TOKEN_PLACE;
-    if (G.C == '(') {
-        if (G.ST == "EXT") {
-            // EXT(n), EXT(n)+m, EXT(n)-m
-            d.MODUS = EXTERNAL;
-            GETST();
-            GET_ZAHL();
-            if (!G.KONSTANTE || G.C != ')') SHOW_ERROR(SYNTAX);
-            if (G.KONSTANTE) d.DISP1 = G.ZAHL;
-            GET_C();
-            if (G.C == '+' || G.C == '-') {
-                GETST();
-                GET_ZAHL();
-                if (G.KONSTANTE)
-                    d.DISP2 = G.ZAHL;
-                else
-                    SHOW_ERROR(SYNTAX);
-            } else {
-                d.DISP2 = 0;
-            }
-        } else {
-            bool label = false;
-            GET_ZAHL();
-            if (G.KONSTANTE) {
-                d.DISP1 = G.ZAHL;
-                GETST();
-            } else {
-                label = true;
-                set_label(d);
-                GETST();
-                if (!(G.ST == "PC")) SHOW_ERROR(SYNTAX);
-            }
-            if (G.ST == "SB" || G.ST == "FP" || G.ST == "SP" || G.ST == "PC" ||
-                (G.ST.size() == 2 && G.ST.at(0) == 'R')) {
-                if (G.ST.at(0) == 'R') {
-                    if (is_reg_digit(G.ST.at(1)))
-                        d.MODUS = REG_REL + (G.ST.at(1) - '0');
-                    else
-                        SHOW_ERROR(ILL_REG);
-                } else if (G.ST == "FP") {
-                    d.MODUS = FP_REL;
-                } else if (G.ST == "SP") {
-                    d.MODUS = SP_REL;
-                } else if (G.ST == "SB") {
-                    d.MODUS = SB_REL;
-                } else {
-                    d.MODUS = PC_MEMORY;
-                    d.PC_NUM = !label;
-                }
-            } else {
-                // d2(d1(base)): the inner displacement, then the base register.
-                GET_ZAHL();
-                if (G.KONSTANTE)
-                    d.DISP2 = G.ZAHL;
-                else
-                    SHOW_ERROR(SYNTAX);
-                GETST();
-                if (G.ST == "FP")
-                    d.MODUS = FP_MEM_REL;
-                else if (G.ST == "SP")
-                    d.MODUS = SP_MEM_REL;
-                else if (G.ST == "SB")
-                    d.MODUS = SB_MEM_REL;
-                else
-                    SHOW_ERROR(ILL_REG);
-                GETST();
-                if (!G.ST.empty()) SHOW_ERROR(SYNTAX);
-            }
-            if (G.C != ')') SHOW_ERROR(SYNTAX);
-            GET_C();
-        }
-    } else {
-        if (parenthesized != (G.C == ')')) SHOW_ERROR(SYNTAX);  // unbalanced parenthesis
-        if (G.ST == "TOS") {
-            d.MODUS = TOP_OF_STACK;
-        } else if (G.ST.size() == 2 && (G.ST.at(0) == G.CPU_FPU || (G.ST.at(0) == 'R' && G.C == '[')) &&
-                   is_reg_digit(G.ST.at(1))) {
-            d.MODUS = G.ST.at(1) - '0';
-        }
-        if (d.MODUS == -1) {
-            if (G.ST.at(0) == '@') {
-                d.MODUS = ABSOLUTE;
-                G.ST.erase_first();
-                GET_ZAHL();
-                if (G.KONSTANTE)
-                    d.DISP1 = G.ZAHL;
-                else
-                    SHOW_ERROR(SYNTAX);
-            } else if (!source) {
-                set_label(d);
-                d.MODUS = PC_MEMORY;
-                if (G.CMPI) {
-                    GET_ZAHL();
-                    if (G.KONSTANTE) {
-                        d.DISP1 = G.ZAHL;
-                        d.MODUS = IMMEDIATE;
-                    }
-                }
-            } else {
-                if (G.CPU_FPU == 'R')
-                    GET_ZAHL();
-                else
-                    GET_FLOAT();
-                if (G.KONSTANTE) {
-                    d.DISP1 = G.ZAHL;
-                    if (G.CPU_FPU != 'R') d.HIGH = G.ZAHL_HIGH;
-                    d.MODUS = IMMEDIATE;
-                } else {
-                    set_label(d);
-                    d.MODUS = PC_MEMORY;
-                }
-            }
-        }
-    }
-    if (G.C == '[') {
-        GETST();
-        const char scale = G.ST.at(4);
-        if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
-            (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
-            if (d.MODUS == IMMEDIATE) SHOW_ERROR(E_IMMEDIATE);  // an immediate cannot be indexed
-            d.MODUS_IN = d.MODUS;
-            d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
-            d.MODUS = scale == 'B' ? SCALED_B : scale == 'W' ? SCALED_W : scale == 'D' ? SCALED_D : SCALED_Q;
-        } else {
-            SHOW_ERROR(E_SCALED_INDEX);
-        }
-    }
+    if (G.C == '(')
+        relative_operand(d);
+    else
+        plain_operand(d, source, parenthesized);
+    if (G.C == '[') scaled_index(d);
 }
 
 }  // namespace

@@ -11,9 +11,14 @@ namespace velmot {
 
 void WR_OPCODE() {
     const uint32_t p = static_cast<uint32_t>(G.OP_PATTERN);
-    EMIT_BYTE(static_cast<int32_t>(p & 0xFF));
-    if (G.SIZE > 1) EMIT_BYTE(static_cast<int32_t>((p >> 8) & 0xFF));
-    if (G.SIZE > 2) EMIT_BYTE(static_cast<int32_t>((p >> 16) & 0xFF));
+    const int32_t n = G.SIZE > 2 ? 3 : G.SIZE > 1 ? 2 : 1;
+    // The n positions checked at once: a fault names the first one outside,
+    // as appending the bytes one by one would.
+    uint8_t* const m = G.MEM_AR.range(G.MEM_POI, static_cast<long>(G.MEM_POI) + n - 1);
+    m[0] = static_cast<uint8_t>(p);
+    if (n > 1) m[1] = static_cast<uint8_t>(p >> 8);
+    if (n > 2) m[2] = static_cast<uint8_t>(p >> 16);
+    G.MEM_POI += n;
 }
 
 void WR_INDEX_OF(Operand& op) {
@@ -25,9 +30,71 @@ void WR_INDEX_S() { WR_INDEX_OF(G.SRC); }
 
 void WR_INDEX() { WR_INDEX_OF(G.DEST); }
 
-void WR_IMM(const Operand& op) { WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE); }
+void WR_IMM(const Operand& op) {
+    // Speed: the common sizes, written here as WR_VALUE writes them; a value
+    // that draws a warning, and eight bytes, go there.
+    const int32_t v = op.DISP1;
+    const uint32_t u = static_cast<uint32_t>(v);
+    switch (G.IMME) {
+        case 1:
+            if (v > 255 || v < -256) break;
+            G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
+            G.MEM_POI += 1;
+            return;
+        case 2: {
+            if (v > 65535 || v < -65536) break;
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
+            m[0] = static_cast<uint8_t>(u >> 8);
+            m[1] = static_cast<uint8_t>(u);
+            G.MEM_POI += 2;
+            return;
+        }
+        case 4: {
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
+            m[0] = static_cast<uint8_t>(u >> 24);
+            m[1] = static_cast<uint8_t>(u >> 16);
+            m[2] = static_cast<uint8_t>(u >> 8);
+            m[3] = static_cast<uint8_t>(u);
+            G.MEM_POI += 4;
+            return;
+        }
+        default:
+            break;
+    }
+    WR_VALUE(v, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
+}
 
-void WR_DAT(int32_t low, int32_t high) { WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE); }
+void WR_DAT(int32_t low, int32_t high) {
+    // Speed: as in WR_IMM, least significant byte first.
+    const uint32_t u = static_cast<uint32_t>(low);
+    switch (G.IMME) {
+        case 1:
+            if (low > 255 || low < -256) break;
+            G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
+            G.MEM_POI += 1;
+            return;
+        case 2: {
+            if (low > 65535 || low < -65536) break;
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
+            m[0] = static_cast<uint8_t>(u);
+            m[1] = static_cast<uint8_t>(u >> 8);
+            G.MEM_POI += 2;
+            return;
+        }
+        case 4: {
+            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
+            m[0] = static_cast<uint8_t>(u);
+            m[1] = static_cast<uint8_t>(u >> 8);
+            m[2] = static_cast<uint8_t>(u >> 16);
+            m[3] = static_cast<uint8_t>(u >> 24);
+            G.MEM_POI += 4;
+            return;
+        }
+        default:
+            break;
+    }
+    WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE);
+}
 
 void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
     switch (op.MODUS) {
@@ -70,12 +137,28 @@ void DEST_TAIL() { WRITE_TAIL(G.DEST, G.CMPI); }
 
 namespace {
 
+// Whether a mode's extension is one displacement: d(Rn), d(FP), d(SP),
+// d(SB), @n.
+inline bool one_displacement(int32_t mode) {
+    return (mode >= REG_REL && mode < REG_REL + 8) || mode == ABSOLUTE || mode == FP_REL || mode == SP_REL ||
+           mode == SB_REL;
+}
+
+// The extension of an operand that has one. Speed: a single displacement,
+// the common case, without the call.
+inline void write_extension(const Operand& op, bool immediate_allowed) {
+    if (one_displacement(op.MODUS))
+        WR_DISP(op.DISP1);
+    else
+        WR_OPER_OF(op, immediate_allowed);
+}
+
 void write_two_operands() {
     WR_OPCODE();
     if (G.SRC.INDEX != -1) WR_INDEX_S();
     if (G.DEST.INDEX != -1) WR_INDEX();
-    if (HAS_EXTENSION(G.SRC.MODUS)) WR_OPER_S();
-    if (HAS_EXTENSION(G.DEST.MODUS)) WR_OPER();
+    if (HAS_EXTENSION(G.SRC.MODUS)) write_extension(G.SRC, true);
+    if (HAS_EXTENSION(G.DEST.MODUS)) write_extension(G.DEST, G.CMPI);
 }
 
 }  // namespace

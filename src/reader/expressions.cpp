@@ -175,16 +175,16 @@ private:
         if (is_name_start(c)) {
             const std::size_t start = pos_;
             while (is_name_char(peek())) ++pos_;
-            return constant(std::string(text_.substr(start, pos_ - start)));
+            return constant(text_.substr(start, pos_ - start));
         }
         fail(ExprStatus::SYNTAX);
         return 0;
     }
 
-    int64_t constant(const std::string& name) {
+    int64_t constant(std::string_view name) {
         const auto found = G.KONST_INDEX.find(name);
         if (found == G.KONST_INDEX.end()) {
-            fail(ExprStatus::UNKNOWN_NAME, name);
+            fail(ExprStatus::UNKNOWN_NAME, std::string(name));
             return 0;
         }
         if (depth_ >= MAX_DEPTH) {
@@ -224,11 +224,11 @@ bool SPLIT_LABEL_OFFSET(std::string_view text, std::string& name, int32_t& offse
     const std::string_view rest = text.substr(i);
     // Operators that bind less than + would apply to the label's address too.
     if (rest.find_first_of("<>&^|") != std::string_view::npos) return false;
-    const std::string head(text.substr(0, i));
+    const std::string_view head = text.substr(0, i);
     if (G.KONST_INDEX.count(head) > 0) return false;  // a constant: an expression, not a label
     const ExprResult r = EVAL_EXPRESSION(rest, 32);
     if (r.status != ExprStatus::OK) return false;
-    name = head;
+    name.assign(head);
     offset = static_cast<int32_t>(r.value);
     return true;
 }

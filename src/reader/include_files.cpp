@@ -61,6 +61,7 @@ void DO_INCLUDE() {
     G.C = ' ';
     G.LINE_OLDREF = G.LINE_REF;
     G.LINE_REF = G.LINE_NR;
+    G.LINE_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, 1};
 }
 
 void END_INCLUDE() {
@@ -73,10 +74,11 @@ void END_INCLUDE() {
     G.FILE_INDEX = 0;
     G.LINE_START = G.LINE_START_OLD;
     G.LINE_REF = G.LINE_NR - G.LINE_REF + G.LINE_OLDREF;
+    G.LINE_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, 1};
 }
 
 void CLOSE_SOURCES() {
-    FLUSH_LIST_TEXT();
+    KEEP_LIST_TEXT();
     if (G.INC_FILE) {
         CHANGE_FILE(G.INFI, G.INFI2);
         G.INC_FILE = false;

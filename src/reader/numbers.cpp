@@ -18,7 +18,8 @@ namespace {
 // capital letter), or nullptr.
 inline const Text<KON_LENG>* constant_named(std::string_view token) {
     if (G.KONST_INDEX.empty() || token.empty() || token[0] < 'A' || token[0] > 'Z') return nullptr;
-    const auto found = G.KONST_INDEX.find(std::string(token));
+    if (token.size() > LAB_LENG) return nullptr;  // longer than every name in the table
+    const auto found = G.KONST_INDEX.find(token);
     return found == G.KONST_INDEX.end() ? nullptr : &G.KONST_WERT[found->second];
 }
 
@@ -65,6 +66,61 @@ bool decimal_literal(std::string_view s) {
         if (exp_digits == 0) return false;
     }
     return i == s.size();
+}
+
+// Speed: most literals are short, such as 1.5 or 6.5E3, and need no
+// general conversion. With at most 15 significant digits the digits form an
+// integer m that a double holds exactly, and for an exponent e of at most 22
+// so does 10^|e|; one multiplication or division of the two is then rounded
+// correctly, as the general conversion rounds. The same holds for a float
+// with m at most 2^24 and e of at most 10. Returns false for every other
+// literal (s is a valid decimal literal).
+bool short_decimal(std::string_view s, bool single, double& r, float& f) {
+    static constexpr double DOUBLE_POWER[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr float FLOAT_POWER[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                              1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (s[0] == '+' || s[0] == '-') ++i;
+    uint64_t m = 0;
+    int significant = 0;  // digits in m from the first one that is not 0
+    int exponent = 0;
+    bool fraction = false;
+    for (; i < s.size() && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (m != 0 || s[i] != '0') {
+            if (++significant > 15) return false;
+            m = m * 10 + static_cast<uint64_t>(s[i] - '0');
+        }
+        if (fraction) --exponent;
+    }
+    if (i < s.size()) {  // E, an optional sign, at least one digit
+        ++i;
+        const bool minus = s[i] == '-';
+        if (s[i] == '+' || s[i] == '-') ++i;
+        int written = 0;
+        for (; i < s.size(); ++i) {
+            written = written * 10 + (s[i] - '0');
+            if (written > 99) return false;
+        }
+        exponent += minus ? -written : written;
+    }
+    if (exponent < -22 || exponent > 22) return false;
+    if (single && (m > (uint64_t{1} << 24) || exponent < -10 || exponent > 10)) return false;
+    const double dm = static_cast<double>(m);
+    r = exponent >= 0 ? dm * DOUBLE_POWER[exponent] : dm / DOUBLE_POWER[-exponent];
+    if (negative) r = -r;
+    if (single) {
+        const float fm = static_cast<float>(m);
+        f = exponent >= 0 ? fm * FLOAT_POWER[exponent] : fm / FLOAT_POWER[-exponent];
+        if (negative) f = -f;
+    }
+    return true;
 }
 
 }  // namespace
@@ -115,9 +171,8 @@ void expression(std::string_view written) {
     }
 }
 
-}  // namespace
-
-void GET_ZAHL() {
+// Every form that the one pass of GET_ZAHL does not read.
+[[gnu::noinline]] void get_zahl_general() {
     G.KONSTANTE = true;
     if (G.ST.empty()) {
         G.KONSTANTE = false;
@@ -183,6 +238,39 @@ void GET_ZAHL() {
         G.ST.erase_first();
 }
 
+}  // namespace
+
+void GET_ZAHL() {
+    // Speed: the common token, a plain decimal with or without one sign, in
+    // one pass. No constant name begins with a digit or a sign, so there is
+    // nothing to substitute; ST loses its sign as with every other form.
+    {
+        const int n = G.ST.size();
+        const char* const p = G.ST.data();
+        const int first = n > 0 && (p[0] == '-' || p[0] == '+') ? 1 : 0;
+        if (first < n && static_cast<unsigned char>(p[first] - '0') <= 9) {
+            uint32_t v = 0;
+            int i = first;
+            for (; i < n; ++i) {
+                const unsigned d = static_cast<unsigned char>(p[i] - '0');
+                if (d > 9) break;
+                v = v * 10 + d;
+            }
+            if (i == n) {
+                G.KONSTANTE = true;
+                if (first == 1) {
+                    G.ZAHL = static_cast<int32_t>(p[0] == '-' ? 0u - v : v);
+                    G.ST.erase_first();
+                } else {
+                    G.ZAHL = static_cast<int32_t>(v);
+                }
+                return;
+            }
+        }
+    }
+    get_zahl_general();
+}
+
 void GET_FLOAT() {
     G.KONSTANTE = true;
     if (G.ST.empty()) {
@@ -206,12 +294,22 @@ void GET_FLOAT() {
         G.ZAHL = static_cast<int32_t>(v);
         return;
     }
-    const std::string text = G.ST.str();
-    if (!decimal_literal(text)) {
+    if (!decimal_literal(G.ST.view())) {
         G.KONSTANTE = false;
         G.ZAHL = 0;
         return;
     }
+    {
+        double r;
+        float f;
+        if (short_decimal(G.ST.view(), G.IMME == 4, r, f)) {
+            int32_t low;
+            DOUBLE_INT(r, G.ZAHL_HIGH, low);
+            G.ZAHL = G.IMME == 4 ? SINGLE_INT(f) : low;
+            return;
+        }
+    }
+    const std::string text = G.ST.str();
     // Both conversions round correctly, each directly to its own format.
     const double r = std::strtod(text.c_str(), nullptr);
     int32_t low;

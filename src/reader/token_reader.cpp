@@ -73,9 +73,11 @@ inline void read_run(const char* at, std::size_t n) {
 // UPPER folds a character to capitals as upcase() does.
 enum CharKind : unsigned char { NAME, SEPARATOR, SPECIAL };
 
-// NAME_FOLD says both at once for the characters of a name: NAME_BIT with
-// the folded character for a NAME, 0 for any other kind.
+// The fold tables say the kind and the folded character at once: NAME_BIT
+// with the folded character for a NAME, SEPARATOR_BIT for a SEPARATOR, 0
+// for a SPECIAL.
 constexpr uint16_t NAME_BIT = 0x100;
+constexpr uint16_t SEPARATOR_BIT = 0x200;
 
 struct CharTables {
     CharKind plain[256];
@@ -94,8 +96,8 @@ struct CharTables {
         data[static_cast<unsigned char>('+')] = data[static_cast<unsigned char>('-')] = SEPARATOR;
         for (int c = 0; c < 256; ++c) {
             const uint16_t folded = NAME_BIT | static_cast<unsigned char>(upper[c]);
-            plain_fold[c] = plain[c] == NAME ? folded : 0;
-            data_fold[c] = data[c] == NAME ? folded : 0;
+            plain_fold[c] = plain[c] == NAME ? folded : plain[c] == SEPARATOR ? SEPARATOR_BIT : 0;
+            data_fold[c] = data[c] == NAME ? folded : data[c] == SEPARATOR ? SEPARATOR_BIT : 0;
         }
     }
 };
@@ -140,7 +142,8 @@ inline void mark_token_at(std::size_t pos) {
     G.LIST_TOKEN = G.LIST_POI;
     G.TOKEN_POS = pos;
     const std::size_t column = G.TOKEN_POS >= G.LINE_START ? G.TOKEN_POS - G.LINE_START + 1 : 1;
-    G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
+    G.TOKEN_PLACE = G.LINE_PLACE;
+    G.TOKEN_PLACE.column = static_cast<int32_t>(column);
 }
 
 // A token begins with the character just read.
@@ -253,11 +256,68 @@ void FLUSH_LIST_TEXT() {
     G.LIST_PENDING_N = 0;
 }
 
+void KEEP_LIST_TEXT() {
+    if (G.LIST_SOURCE.is_open()) return;  // kept already
+    const std::string_view text = G.INFI.text();
+    const bool whole = G.LIST_PENDING_N > 0 && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU);
+    if (whole && !G.INC_FILE && G.LIST_PENDING >= text.data() && G.LIST_PENDING < text.data() + text.size()) {
+        const std::size_t offset = static_cast<std::size_t>(G.LIST_PENDING - text.data());
+        G.LIST_SOURCE = std::move(G.INFI);
+        G.INFI.close();
+        G.LIST_PENDING = G.LIST_SOURCE.text().data() + offset;  // a text of its own may have moved
+        return;
+    }
+    FLUSH_LIST_TEXT();
+}
+
+const char* LIST_TEXT(int32_t from, int32_t to) {
+    const char* const in_table = G.LIST_MEM.range(from, to);
+    if (G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU))
+        return G.LIST_PENDING + (from - 1);
+    return in_table;
+}
+
+const char* LIST_TEXT_END() {
+    if (G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU)) {
+        const std::string_view text = G.LIST_SOURCE.text();
+        return text.data() + text.size();
+    }
+    return G.LIST_MEM.range(1, MAX_LIST) + MAX_LIST;
+}
+
 void LIST_APPEND(char c) {
+    // Mostly c is the character just read, as it stands in the text, right
+    // after the pending characters: it joins them (or begins them).
+    const char* const read = G.INFI.pos() > 0 ? G.INFI.cursor() - 1 : nullptr;
+    if (read && *read == c && G.LIST_COU < MAX_LIST &&
+        (G.LIST_PENDING_N == 0 || G.LIST_PENDING + G.LIST_PENDING_N == read)) {
+        if (G.LIST_PENDING_N == 0) G.LIST_PENDING = read;
+        ++G.LIST_PENDING_N;
+        ++G.LIST_COU;
+        return;
+    }
     FLUSH_LIST_TEXT();
     ++G.LIST_COU;
     G.LIST_MEM[G.LIST_COU] = c;
 }
+
+namespace {
+
+// The progress count on the console, every LINEDELTA lines.
+[[gnu::noinline]] void show_progress() {
+    CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
+    G.LINE_STEP += LINEDELTA;
+}
+
+// One more line begins.
+inline void count_line() {
+    ++G.LINE_NR;
+    ++G.LINE_PLACE.line;
+    if (G.LINE_NR >= G.LINE_STEP) [[unlikely]]
+        show_progress();
+}
+
+}  // namespace
 
 void NEW_LINE() {
     if (G.LIST_FILE) {
@@ -276,11 +336,7 @@ void NEW_LINE() {
     }
     G.C = ' ';
     G.LINE_START = G.INFI.pos();
-    ++G.LINE_NR;
-    if (G.LINE_NR >= G.LINE_STEP) {
-        CONSOLE() << '\r' << std::setw(6) << G.LINE_NR << std::flush;
-        G.LINE_STEP += LINEDELTA;
-    }
+    count_line();
     // At the end of an include file reading goes back to the main file, and
     // C is the main file's lookahead again. That ends the token being read,
     // even an empty one: else the loop of GETST would read on behind the
@@ -311,6 +367,56 @@ void read_lookahead() {
 
 }  // namespace
 
+namespace {
+
+// A line end has been read up to its line feed, and the next line begins,
+// before the end of the file: what NEW_LINE does then, after a token (STOP
+// holds).
+inline void next_line() {
+    if (G.LIST_FILE) {
+        G.LIST_OLD = G.LIST_POI;
+        G.LIST_POI = G.LIST_COU + 1;
+    }
+    G.C = ' ';
+    G.LINE_START = G.INFI.pos();
+    count_line();
+    G.LIST_CTRL = true;
+}
+
+// skip_to_lookahead when C is a blank after a line end, at once while the
+// lines are plain: blanks and tabs, then a character that is the lookahead,
+// or a comment or nothing up to a line feed before the end of the file.
+// False, at a line start, where the steps must go on. For GET_C, which
+// lists a tab as a blank, (tabs false) a tab is left to the steps, and so is
+// a line feed, which ends its line there.
+[[gnu::always_inline]] inline bool fast_lookahead(bool tabs = true) {
+    const char* const end = G.INFI.limit();
+    for (;;) {
+        const char* const line = G.INFI.cursor();
+        const char* q = line;
+        for (;;) {
+            q = skip_blanks(q, end);
+            if (q == end || *q != '\t') break;
+            if (!tabs) return false;
+            ++q;
+        }
+        if (q == end) return false;
+        const char c = *q;
+        if (!tabs && c == '\n') return false;
+        if (c != '\r' && c != ';') {
+            G.C = CHARS.upper[static_cast<unsigned char>(c)];
+            read_run(line, static_cast<std::size_t>(q + 1 - line));
+            return true;
+        }
+        const char* const lf = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(end - q)));
+        if (!lf || end - lf < 2) return false;
+        read_run(line, static_cast<std::size_t>(lf + 1 - line));
+        next_line();
+    }
+}
+
+}  // namespace
+
 void GET_C() {
     // Mostly the next character is the lookahead itself.
     if (!G.INFI.eof()) {
@@ -320,6 +426,16 @@ void GET_C() {
             if (G.LIST_FILE) LIST_APPEND(c);
             G.C = upcase(c);
             return;
+        }
+        // Else mostly the line ends after a token, and the lookahead is on
+        // a later line: the line end as NEW_LINE does it, and what follows
+        // as the steps below read it, at once where the lines are plain.
+        const char* const at = G.INFI.cursor();
+        if (c == '\r' && !G.ST.empty() && G.INFI.limit() - at >= 3 && at[1] == '\n') {
+            read_run(at, 2);
+            G.STOP = true;
+            next_line();
+            if (fast_lookahead(false)) return;
         }
     }
     do {
@@ -414,8 +530,8 @@ namespace {
 bool fast_plain_token() {
     const char* const at = G.INFI.cursor();
     const char* const end = G.INFI.limit();
-    const CharKind* const kinds = char_kinds();
-    auto kind = [kinds](char c) { return kinds[static_cast<unsigned char>(c)]; };
+    const uint16_t* const folds = name_folds();
+    auto fold = [folds](char c) { return folds[static_cast<unsigned char>(c)]; };
     const char* p = at;
     char* const st = G.ST.data();  // every path of GETST sets ST anew
     int len = 0;
@@ -431,26 +547,25 @@ bool fast_plain_token() {
             if (p == end || *p != '\t') break;
             ++p;
         }
-        if (p == end || kind(*p) != NAME) return false;
+        if (p == end || !(fold(*p) & NAME_BIT)) return false;
         token_at = G.INFI.pos() + static_cast<std::size_t>(p - at);
     }
     // The token's characters, folded; those beyond the capacity of ST are
     // read and dropped.
     const std::size_t room = static_cast<std::size_t>(ST_LENG - len);
     const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
-    const uint16_t* const folds = name_folds();
     for (; p < copy_end; ++p) {
-        const uint16_t f = folds[static_cast<unsigned char>(*p)];
-        if (f == 0) break;
+        const uint16_t f = fold(*p);
+        if (!(f & NAME_BIT)) break;
         st[len++] = static_cast<char>(f);
     }
     if (p == copy_end)
-        while (p < end && kind(*p) == NAME) ++p;
+        while (p < end && (fold(*p) & NAME_BIT)) ++p;
     if (p == end) return false;
     // What ends it.
     enum { LOOKAHEAD, LINE_END, DONE } then = LOOKAHEAD;
     c = *p;
-    if (kind(c) == SEPARATOR) {
+    if (fold(c) & SEPARATOR_BIT) {
         if (c == '\t') c = ' ';
     } else if (c == '\r' || c == ';') {
         then = LINE_END;
@@ -479,15 +594,59 @@ bool fast_plain_token() {
     G.LIST_TOKEN = G.LIST_POI;
     G.TOKEN_POS = token_at;
     const std::size_t column = token_at >= G.LINE_START ? token_at - G.LINE_START + 1 : 1;
-    G.TOKEN_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, static_cast<int32_t>(column)};
+    G.TOKEN_PLACE = G.LINE_PLACE;
+    G.TOKEN_PLACE.column = static_cast<int32_t>(column);
     G.ST.set_size(len);
     G.STOP = true;
+    if (then == LINE_END) {
+        // Mostly the token ends its line, and a later line holds the next
+        // token: the line ends as NEW_LINE does them, and the lookahead as
+        // skip_to_lookahead reads it, at once. Lines of blanks or of a
+        // comment between them are stepped over the same way.
+        const char* lf = c == '\r' && p < end && *p == '\n' ? p : nullptr;
+        if (!lf) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf && end - lf >= 2) {
+            read_run(at, static_cast<std::size_t>(lf + 1 - at));
+            next_line();
+            if (fast_lookahead()) return true;
+            skip_to_lookahead();
+            return true;
+        }
+    }
     G.C = c;
     read_run(at, static_cast<std::size_t>(p - at));
     if (then == LINE_END) {
         NEW_LINE();
         skip_to_lookahead();
     }
+    return true;
+}
+
+// A bracketed item at once, as quoted_item and skip_to_lookahead read it,
+// when it fits in ST and a character that is not a line end, a comment or a
+// tab follows it. False, with nothing changed, for any other.
+bool fast_bracket_item() {
+    const char* const at = G.INFI.cursor();
+    const char* const end = G.INFI.limit();
+    const char* const stop = end - at > ST_LENG - 2 ? at + (ST_LENG - 2) : end;
+    const char* q = at;
+    while (q < stop && *q != ']') ++q;
+    if (q == stop || end - q < 2) return false;
+    const char c = q[1];
+    // (A tab there goes into the listing text as a blank: the steps do that.)
+    if (c == '\r' || c == '\n' || c == ';' || c == '\t') return false;
+    G.STOP = false;
+    G.FOUND = true;
+    mark_token_start();
+    char* const st = G.ST.data();
+    int len = 0;
+    st[len++] = '[';
+    for (const char* s = at; s < q; ++s) st[len++] = CHARS.upper[static_cast<unsigned char>(*s)];
+    st[len++] = ']';
+    G.ST.set_size(len);
+    G.C = CHARS.upper[static_cast<unsigned char>(c)];
+    read_run(at, static_cast<std::size_t>(q + 2 - at));
+    if (G.C == ' ') skip_to_lookahead();
     return true;
 }
 
@@ -515,10 +674,21 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A quoted or bracketed item and its lookahead. Out of line, like
+// plain_token.
+[[gnu::noinline]] void item_token() {
+    if (G.C == '[' && fast_bracket_item()) return;
+    if (quoted_item()) skip_to_lookahead();
+}
+
+}  // namespace
+
 void GETST() {
     G.LIST_CTRL = false;
     if (G.C == '\'' || G.C == '[') {
-        if (quoted_item()) skip_to_lookahead();
+        item_token();
     } else if (!fast_plain_token()) {
         plain_token();
     }

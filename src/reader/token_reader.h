@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velmot {
 
@@ -23,6 +24,17 @@ void READ_RUN(std::size_t n);
 // before the file being read is closed or changed; LIST_MEM is complete
 // after it.
 void FLUSH_LIST_TEXT();
+
+// At the end of reading: FLUSH_LIST_TEXT, unless the whole listing text
+// is a piece of the main file's text. Then that file is kept open in
+// LIST_SOURCE instead, and its text serves as the listing text: a large
+// listing is not copied into fresh memory.
+void KEEP_LIST_TEXT();
+
+// The listing text LIST_MEM[from..to] (range-checked as LIST_MEM), and the
+// end of the memory that may be read behind it; after KEEP_LIST_TEXT.
+const char* LIST_TEXT(int32_t from, int32_t to);
+const char* LIST_TEXT_END();
 
 // Notes where the source line of the record being opened begins in the
 // listing text: the line on which its first token began, however many line

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <utility>
 
+#include "state/state.h"
+
 namespace velmot {
 
 namespace {
@@ -86,9 +88,12 @@ namespace {
 // it is mapped (truncated in place by another program), a read of a page
 // beyond its new end makes the system send SIGBUS. The handler turns that
 // into a clear message and exit status 1 instead of a crash. The texts are
-// read only during the reading pass, before any output file is begun, so
-// there is nothing to clean up; a SIGBUS elsewhere goes to the handler that
-// was in place before.
+// read during the reading pass, before any output file is begun, and the
+// main file's text once more by the listing writer, while the temporary
+// output files exist: those are removed, so that no half-written file is
+// left. The signal comes from the program's own read, never from within a
+// change of the list of temporaries, so the list is whole when the handler
+// reads it. A SIGBUS elsewhere goes to the handler that was in place before.
 struct MappedText {
     const char* begin = nullptr;
     std::size_t size = 0;
@@ -117,6 +122,7 @@ void on_bus_error(int, siginfo_t* info, void*) {
             write_all(head, sizeof head - 1);
             write_all(m.name, std::strlen(m.name));
             write_all(tail, sizeof tail - 1);
+            for (const PendingOutput& p : G.PENDING_OUTPUTS) ::unlink(p.temp.c_str());
             ::_exit(1);
         }
     }

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <ostream>
 #include <string>
@@ -209,7 +210,10 @@ public:
     char back() const { return len_ > 0 ? buf_[len_ - 1] : '\0'; }
     void erase_first() {
         if (len_ > 0) {
-            std::memmove(buf_, buf_ + 1, len_ - 1);
+            if (len_ <= 17)
+                COPY_SHORT(buf_, buf_ + 1, len_ - 1);  // loads before stores: the overlap is safe
+            else
+                std::memmove(buf_, buf_ + 1, len_ - 1);
             --len_;
         }
     }
@@ -313,6 +317,17 @@ struct LabelIndex {
 };
 constexpr int LABEL_HASH_SLOTS = 8192;  // open addressing, at most half full
 
+// The hash of a name for a table keyed by names: looked up with a view of
+// the token, no text is built (FNV-1a over its characters).
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        uint64_t h = 0xCBF29CE484222325u;
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 // -------------------------------------------------------------- run state
 struct RunState {
     RunState();
@@ -347,6 +362,7 @@ struct RunState {
     bool FOUND = false;  // scratch: the last quoted (false) or bracketed (true) item
     SourceFile INFI;  // the source file being read (the include file while one is open)
     SourceFile INFI2;  // the main file while an include file is read
+    SourceFile LIST_SOURCE;  // the main file after reading, when the listing text is its text: not copied
     int32_t LINE_NR = 0;  // lines completed so far, in all source files together
     int32_t LINE_STEP = LINEDELTA;  // line count at which the next progress count is written
     int32_t LINE_REF = 0;  // base of the line numbers of the file being read
@@ -363,6 +379,7 @@ struct RunState {
     int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
     std::size_t TOKEN_POS = 0;   // position in INFI of the last token's first character
     SourcePlace TOKEN_PLACE;     // where the last token began
+    SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
     std::size_t LINE_START_OLD = 0;  // the main file's LINE_START while an include file is read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
@@ -397,7 +414,7 @@ struct RunState {
     int32_t KONSTS = 0;  // .EQU constants defined
     Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
     Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};  // constant value texts
-    std::unordered_map<std::string, int32_t> KONST_INDEX;  // constant name -> its first entry in KONST_AR
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> KONST_INDEX;  // constant name -> its first entry in KONST_AR
     LongText OLD_ST;  // scratch: the name of the constant being defined
 
     // Data directives and deferred calculations.

@@ -1,5 +1,6 @@
 #include "statements/data_directives.h"
 
+#include <cstdint>
 #include <iomanip>
 #include <ostream>
 
@@ -51,23 +52,57 @@ void record_expression() {
     G.MEM_POI += G.IMME;
 }
 
+// The characters that end an item outside quotes, the operators of an
+// expression and among them those other than + and -, and the quote.
+constexpr uint8_t ITEM_END = 1, ANY_OPERATOR = 2, OTHER_OPERATOR = 4, QUOTE = 8;
+struct ItemChars {
+    uint8_t is[256];
+    constexpr ItemChars() : is() {
+        for (unsigned char c : {',', ';', ' ', '\t', '\r', '\n', '(', ')'}) is[c] = ITEM_END;
+        for (unsigned char c : {'+', '-'}) is[c] = ANY_OPERATOR;
+        for (unsigned char c : {'*', '/', '%', '<', '>', '&', '^', '|', '~'}) is[c] = ANY_OPERATOR | OTHER_OPERATOR;
+        is[static_cast<unsigned char>('\'')] = QUOTE;
+    }
+};
+constexpr ItemChars ITEM_CHARS;
+
+// Whether the source text of the data item that begins with the token just
+// read holds a character of the kinds in mask, over the characters that
+// item_text takes. Speed: no text is built, and a letter or digit costs one
+// look into the table.
+bool item_holds(uint8_t mask) {
+    const std::string_view text = G.INFI.text();
+    const std::size_t start = G.TOKEN_POS;
+    bool quoted = false;
+    for (std::size_t p = start; p < text.size(); ++p) {
+        const uint8_t kind = ITEM_CHARS.is[static_cast<unsigned char>(text[p])];
+        if (kind == 0) continue;
+        if (kind & mask) return true;
+        if (kind == ITEM_END) {
+            if (!quoted) break;
+        } else if (kind == QUOTE) {
+            // Outside quotes the character before it is the last one taken,
+            // folded; the quote of X'1F and B'101 opens nothing.
+            const char before = p > start ? text[p - 1] : '\0';
+            const bool base_quote = before == 'X' || before == 'B' || before == 'x' || before == 'b';
+            if (quoted)
+                quoted = false;
+            else if (!base_quote)
+                quoted = true;
+        }
+    }
+    return false;
+}
+
 // The source text of the data item that begins with the token just read,
 // letters in capitals outside quotes, with the item's sign in front.
 std::string item_text() {
-    // The characters that end an item outside quotes.
-    struct Ends {
-        bool is[256];
-        constexpr Ends() : is() {
-            for (unsigned char c : {',', ';', ' ', '\t', '\r', '\n', '(', ')'}) is[c] = true;
-        }
-    };
-    static constexpr Ends ENDS;
     const std::string_view text = G.INFI.text();
     std::string item = G.MINUS_FLAG ? "-" : "";
     bool quoted = false;
     for (std::size_t p = G.TOKEN_POS; p < text.size(); ++p) {
         char c = text[p];
-        if (!quoted && ENDS.is[static_cast<unsigned char>(c)]) break;
+        if (!quoted && ITEM_CHARS.is[static_cast<unsigned char>(c)] == ITEM_END) break;
         // A quote opens a character constant, except the one of X'1F and B'101.
         const bool base_quote = !quoted && !item.empty() && (item.back() == 'X' || item.back() == 'B');
         if (c == '\'' && !base_quote) quoted = !quoted;
@@ -84,9 +119,12 @@ std::string item_text() {
 // for one that names a label: the calculation of the item goes on as before.
 bool data_expression() {
     if (G.TOKEN_PLACE.file != G.FILE_INDEX || G.TOKEN_POS >= G.INFI.text().size()) return false;
+    const bool quad = G.IMME == 8;
+    // An item without an operator is no expression, and one of another size
+    // without an operator other than + and - is left to the calculation.
+    if (!item_holds(quad ? ANY_OPERATOR : OTHER_OPERATOR)) return false;
     const std::string item = item_text();
     if (!IS_EXPRESSION(item)) return false;
-    const bool quad = G.IMME == 8;
     if (!quad && item.find_first_of("*/%<>&^|~") == std::string::npos) return false;
     const ExprResult r = EVAL_EXPRESSION(item, quad ? 64 : 32);
     if (r.status == ExprStatus::UNKNOWN_NAME || r.status == ExprStatus::SYNTAX) return false;

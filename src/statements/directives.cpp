@@ -60,8 +60,12 @@ inline void store_byte(int32_t b) {
 void plain_string_run() {
     const char* const at = G.INFI.cursor();
     const char* const end = G.INFI.limit();
-    const char* p = at;
-    while (p < end && *p != '"' && *p != '\\') ++p;
+    // Speed: two scans of the library, which look at many characters at
+    // once: the quote, then a backslash before it.
+    const void* const quote = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+    const char* p = quote ? static_cast<const char*>(quote) : end;
+    if (const void* const backslash = std::memchr(at, '\\', static_cast<std::size_t>(p - at)))
+        p = static_cast<const char*>(backslash);
     const long n = p - at;
     if (n == 0) return;
     const bool room = G.MEM_POI + n <= MAX_BYTE + 1L && (!G.LIST_FILE || G.LIST_COU + n <= MAX_LIST);

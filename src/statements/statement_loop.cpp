@@ -43,7 +43,7 @@ void constant_definition() {
     G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
     const std::string_view name = G.OLD_ST.view();
     // A name defined before is found; the first definition stays in force.
-    const bool declared = G.KONST_INDEX.count(std::string(name)) > 0;
+    const bool declared = G.KONST_INDEX.count(name) > 0;
     G.KONST_INDEX.emplace(G.KONST_AR[G.KONSTS].str(), G.KONSTS);
     G.ST = G.OLD_ST;
     if (declared) SHOW_ERROR(E_CONST_DECLARED);
@@ -61,20 +61,6 @@ void instruction(int row) {
     ENCODE_INSTRUCTION();
     CLOSE_RECORD();
 }
-
-}  // namespace
-
-void OPEN_RECORD() {
-    G.INST_MEM[G.INSTRUC] = G.MEM_POI;
-    if (G.LIST_FILE) SET_LIST_POI();
-}
-
-void CLOSE_RECORD() {
-    G.INST_LENG[G.INSTRUC] = G.MEM_POI - G.INST_MEM[G.INSTRUC];
-    ++G.INSTRUC;
-}
-
-namespace {
 
 // One statement, its first token in ST: a label definition, a directive, a
 // constant definition or an instruction.

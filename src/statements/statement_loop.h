@@ -2,13 +2,23 @@
 // search, the dispatch, statement records and .EQU constants.
 #pragma once
 
+#include "reader/token_reader.h"
+#include "state/state.h"
+
 namespace velmot {
 
 void STATEMENT_LOOP();
 
 // Opens the statement record INSTRUC at MEM_POI.
-void OPEN_RECORD();
+inline void OPEN_RECORD() {
+    G.INST_MEM[G.INSTRUC] = G.MEM_POI;
+    if (G.LIST_FILE) SET_LIST_POI();
+}
 // Closes it: its length from MEM_POI, then the next record number.
-void CLOSE_RECORD();
+inline void CLOSE_RECORD() {
+    int32_t& first = G.INST_MEM[G.INSTRUC];  // checks INSTRUC as the length's index would
+    G.INST_LENG[G.INSTRUC] = G.MEM_POI - first;
+    ++G.INSTRUC;
+}
 
 }  // namespace velmot

@@ -103,6 +103,8 @@ const ByteCase kOtherFormats[] = {
     {"CINV A,I,R3", "1E 27 1B"},
     {"CINV D,0(R0)", "1E A7 40 00"},
     {".EXTERNAL PUTC, GETC\nCXP PUTC\nCXP GETC", "22 00 22 01"},
+    // the name in full: the same last letter or the same start is not enough
+    {".EXTERNAL AB, XB, B, B1, ABCDEFGHIJKL\nCXP B\nCXP XB\nCXP ABCDEFGHIJKL\nCXP B1", "22 02 22 01 22 04 22 03"},
     {"RET 0", "12 00"},
     {"RXP 8", "32 08"},
     {"RETT 100", "42 80 64"},
@@ -237,6 +239,21 @@ TEST(EncodingOperands, ImmediateAndDataByteOrder) {
     for (const ByteCase& c : cases) expect_bytes(c);
 }
 
+// The widest values a byte or word immediate takes without a warning: up to
+// 255 (65535) and down to -256 (-65536), most significant byte first.
+TEST(EncodingOperands, ImmediateAtTheEdgeOfItsSizeDoesNotWarn) {
+    const ByteCase cases[] = {
+        {"MOVB 255,R0", "14 A0 FF"},
+        {"MOVB -256,R0", "14 A0 00"},
+        {"MOVW 65535,R0", "15 A0 FF FF"},
+        {"MOVW -65536,R0", "15 A0 00 00"},
+        {"MOVW 4660,R0", "15 A0 12 34"},
+        {"MOVD 305419896,R0", "17 A0 12 34 56 78"},
+        {"LSHD 31,R0", "4E 17 A0 1F"},
+    };
+    for (const ByteCase& c : cases) expect_bytes(c);
+}
+
 TEST(EncodingOperands, OutOfRangeImmediateWarnsAndKeepsLowBytes) {
     struct WarnCase {
         const char* source;
@@ -324,6 +341,9 @@ const ErrorCase kErrors[] = {
     {"LPRD XYZ,R0", "Error in line 1 : *XYZ* Illegal register (prog.s)", true},
     {"SMR PTB2,R0", "Error in line 1 : *PTB2* Illegal register (prog.s)", true},
     {"CXP FOO", "Error in line 2 : *FOO* Unknown EXT-Routine (prog.s)", true},
+    // a name of more than 12 characters is kept cut, and never found
+    {".EXTERNAL ABCDEFGHIJKLM\nCXP ABCDEFGHIJKLM",
+     "Error in line 3 : *ABCDEFGHIJKLM* Unknown EXT-Routine (prog.s)", true},
     // multi-field formats
     {"EXTD R0,0(R1),R2,0", "Error in line 2 : *0* Constant out of range (prog.s)", true},
     {"EXTD R0,0(R1),R2,33", "Error in line 2 : *33* Constant out of range (prog.s)", true},

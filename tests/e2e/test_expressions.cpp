@@ -49,6 +49,10 @@ const BytesCase kCases[] = {
     {".DOUBLE BASE+X'100", "00 11 00 00"},
     {".QUAD 1<<40", "00 00 00 00 00 01 00 00"},      // 64 bits for .QUAD
     {".QUAD -1<<32", "00 00 00 00 FF FF FF FF"},
+    {".QUAD X'7FFFFFFF+X'7FFFFFFF+2", "00 00 00 00 01 00 00 00"},  // + alone, 64 bits
+    {".WORD X'10*2, B'11*3", "20 00 09 00"},        // the quote of X' and B' opens no text
+    {".BYTE 'a*', 2*3", "61 2A 06"},                 // an operator inside quotes is text
+    {".DOUBLE 5, 7, 2*3", "05 00 00 00 07 00 00 00 06 00 00 00"},  // only the last item
     // a label with a constant offset: the displacement to TAB, plus 4
     {"MOVD TAB+4,R0\r\nTAB: .DOUBLE 1,2", "17 D8 07 01 00 00 00 02 00 00 00"},
     {"MOVD TAB-COUNT+7,R0\r\nTAB: .DOUBLE 1,2", "17 D8 07 01 00 00 00 02 00 00 00"},

@@ -185,6 +185,46 @@ TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
     }
 }
 
+// An instruction's opcode bytes and its immediate go into the code image
+// at once; one that crosses the end of the image stops at the first byte
+// beyond it, and one that ends exactly at its end fits.
+TEST(HardeningInputs, InstructionAcrossTheEndOfTheImageStopsAtTheFirstByteBeyond) {
+    auto ascii = [](std::size_t n) { return ".ASCII \"" + std::string(n, 'x') + "\"\r\n"; };
+    std::string image_199000;  // 199,000 bytes of code
+    for (int i = 0; i < 199; ++i) image_199000 += ascii(1000);
+    const struct {
+        std::size_t before;        // bytes of code after the first 199,000
+        const char* instruction;
+        bool fits;
+    } cases[] = {
+        {999, "NOP", true},             // one opcode byte at 199,999
+        {1000, "NOP", false},           // at 200,000
+        {998, "MOVD R0,R1", true},      // two opcode bytes
+        {999, "MOVD R0,R1", false},     // the second one at 200,000
+        {997, "MOVXBD R0,R1", true},    // three opcode bytes
+        {998, "MOVXBD R0,R1", false},   // the third one at 200,000
+        {994, "ADDD 100,R0", true},     // two opcode bytes and four of the immediate
+        {995, "ADDD 100,R0", false},    // the immediate's last byte at 200,000
+        {996, "ADDD 100,R0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + c.instruction);
+        Workspace ws;
+        ws.write("prog.s", image_199000 + ascii(c.before) + c.instruction + "\r\n");
+        const Result r = ws.run({"prog.s", "-bin", "-0"});
+        if (c.fits) {
+            EXPECT_EQ(r.status, 0) << r.console.substr(0, 300);
+            EXPECT_EQ(ws.read("code.bin").size(), 200000u);
+        } else {
+            EXPECT_EQ(r.status, 201);
+            EXPECT_TRUE(ends_with(r.console,
+                                  "\nRange check error : index 200000 outside table MEM_AR (0..199999, capacity 200000)\n"))
+                << r.console.substr(0, 300);
+            EXPECT_EQ(ws.files(), names({"prog.s"}));
+        }
+    }
+}
+
 // A string's characters go into the code image and the listing text in
 // runs; a string that crosses the end of either still stops at the first
 // byte beyond it, and one that ends exactly at the end of the image fits.

@@ -224,6 +224,7 @@ TEST(ImageFormats, AsciiStringBytes) {
     const Case cases[] = {
         {".ASCII \"AB\"", "AB", 1},
         {".ascii \"a;b\" ; comment", "a;b", 1},
+        {".ASCII \"AB\" ; C:\\DIR", "AB", 1},          // a backslash after the string is no escape
         {".ASCII \"\"", "", 1},
         {".ASCII \"X\\13\\10Y\"", "X\x0d" "10Y", 1},
         {".ASCII \"X\\13 \\10 Y\"", "X\x0d\x0aY", 1},

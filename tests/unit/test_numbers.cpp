@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -252,6 +254,44 @@ TEST(Numbers, FloatingPointConstants) {
         }
         EXPECT_FALSE(G.ERROR) << console;
         EXPECT_EQ(console, "");
+    }
+}
+
+// Decimal literals on both sides of every limit of the short conversion
+// (15 significant digits, 2^24 for a float, powers of ten up to 10^10 for a
+// float and 10^22 for a double, leading and trailing zeros, signs) convert
+// to the value the C library rounds correctly to each format.
+TEST(Numbers, DecimalLiteralsAreRoundedCorrectly) {
+    const char* const literals[] = {
+        "1.5", "3.0", "6.5E3", "-2.5", "0.1", "0.3", ".5", "5.", "-0.0", "0", "+7.25",
+        "123456789012345", "1234567890123456", "999999999999999", "9007199254740993",
+        "0.000123456789012345", "1.23456789012345E-5", "12345678901234.5678",
+        "16777216", "16777217", "16777218", "16777219", "33554431", "8388609.5", "1677721.7", "3355443.3",
+        "9007199254740993E1",
+        "1E10", "1E11", "1E-10", "1E-11", "3E10", "7E-11", "1E22", "1E23", "1E-22", "1E-23",
+        "4.5E22", "123E-22", "0.0000000000000000000001", "100000000000000000000000",
+        "4.9E-324", "2.2250738585072014E-308", "3.4028235E38",
+        "1.4E-45", "1.17549435E-38", "0.1E1", "0.01E+2", "10E-1", "1e3",
+    };
+    for (const char* literal : literals) {
+        std::string token = literal;
+        for (char& c : token)
+            if (c == 'e') c = 'E';  // as the reader folds it
+        SCOPED_TRACE(token);
+        const double d = std::strtod(token.c_str(), nullptr);
+        uint64_t d_bits;
+        std::memcpy(&d_bits, &d, 8);
+        const float f = std::strtof(token.c_str(), nullptr);
+        uint32_t f_bits;
+        std::memcpy(&f_bits, &f, 4);
+        float_console(token, 8);
+        EXPECT_TRUE(G.KONSTANTE);
+        EXPECT_EQ(static_cast<uint32_t>(G.ZAHL_HIGH), static_cast<uint32_t>(d_bits >> 32));
+        EXPECT_EQ(static_cast<uint32_t>(G.ZAHL), static_cast<uint32_t>(d_bits));
+        float_console(token, 4);
+        EXPECT_TRUE(G.KONSTANTE);
+        EXPECT_EQ(static_cast<uint32_t>(G.ZAHL), f_bits);
+        EXPECT_EQ(static_cast<uint32_t>(G.ZAHL_HIGH), static_cast<uint32_t>(d_bits >> 32));
     }
 }
 

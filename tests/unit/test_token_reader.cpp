@@ -3,13 +3,17 @@
 // buffer and the end of the file in the middle of an item.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "listing/listing.h"
+#include "reader/include_files.h"
 #include "reader/token_reader.h"
+#include "statements/statement_loop.h"
 #include "test_support.h"
 
 namespace velmot::testing {
@@ -305,6 +309,72 @@ TEST(TokenReader, ListingBufferOverflowStopsTheRun) {
         "\nRange check error : index 1000001 outside table LIST_MEM (1..1000000, capacity 1000000)\n";
     ASSERT_GE(console.size(), message.size());
     EXPECT_EQ(console.substr(console.size() - message.size()), message);
+}
+
+// After reading, the listing text is the main file's text itself where it
+// never differed from it (the file is then kept open), else its copy in
+// LIST_MEM; either way LIST_TEXT gives every character as the reader took it.
+TEST(TokenReader, ListingTextAfterReadingIsTheTextReadOrItsCopy) {
+    const struct {
+        const char* source;
+        const char* listing;
+        bool kept;
+    } rows[] = {
+        {"MOVD R0,R1 ; a comment long enough to be held apart\r\nNOP\r\n",
+         "MOVD R0,R1 ; a comment long enough to be held apart\r\nNOP\r\n", true},
+        {"NOP\r\n", "NOP\r\n", true},                       // a text short enough to move with its holder
+        {"X 'a'\tY\r\n", "X 'a' Y\r\n", false},              // the tab after a quoted item is listed as a blank
+        {"\tX", " X", false},                                  // so is the tab GET_C reads
+        {"X 'a\tb' [r0] NOP\r\n", "X 'a\tb' [r0] NOP\r\n", true},  // a tab inside an item is kept
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source);
+        load_source(row.source);
+        G.LIST_FILE = true;
+        if (row.source[0] == '\t')
+            GET_C();
+        else
+            read_tokens();
+        CLOSE_SOURCES();
+        const std::string listing = row.listing;
+        ASSERT_EQ(G.LIST_COU, static_cast<int>(listing.size()));
+        EXPECT_EQ(std::string(LIST_TEXT(1, G.LIST_COU), listing.size()), listing);
+        EXPECT_GE(LIST_TEXT_END() - LIST_TEXT(1, G.LIST_COU), G.LIST_COU);
+        EXPECT_EQ(G.LIST_SOURCE.is_open(), row.kept);
+        CLOSE_SOURCES();  // again at the end of a run: nothing changes
+        EXPECT_EQ(std::string(LIST_TEXT(1, G.LIST_COU), listing.size()), listing);
+    }
+}
+
+// The listing writer reads the kept text of the main file once more, while
+// the temporary output files exist: a file cut short by another program by
+// then ends the run with the message of the reading pass, exit status 1,
+// and no temporary left behind.
+TEST(TokenReaderDeathTest, MainFileCutShortBeforeTheListingIsWrittenLeavesNoTemporary) {
+    ScratchDir dir;
+    std::string text;
+    while (text.size() < 4 * 4096) text += "        NOP\r\n";
+    dir.write("cut.s", text);
+    const std::string name = dir.path("cut.s");
+    EXPECT_EXIT(
+        {
+            RESET_RUN_STATE();
+            G.FIRST_ARG = name;
+            G.MAIN_NAME.assign(name);
+            G.FILE_NAME = G.MAIN_NAME;
+            G.LIST_FILE = true;
+            if (!G.INFI.open(name)) std::_Exit(3);
+            G.SOURCE_NAMES.push_back(name);
+            STATEMENT_LOOP();
+            CLOSE_SOURCES();
+            if (!G.LIST_SOURCE.is_open()) std::_Exit(4);
+            if (::truncate(name.c_str(), 0) != 0) std::_Exit(5);
+            WR_LIST();
+            std::_Exit(6);
+        },
+        ::testing::ExitedWithCode(1), "velmot: error: .*cut\\.s: the file was cut short while it was read");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+        EXPECT_EQ(entry.path().filename().string(), "cut.s");
 }
 
 }  // namespace
