@@ -170,6 +170,10 @@ void WR_LIST() {
 
     const char* const readable = LIST_TEXT_END();
     constexpr std::size_t SHORT_TEXT = 256;
+    // The text read, 1..LIST_COU, as one array: a record's text within it
+    // needs no check of its own (any other goes through LIST_TEXT's).
+    const int32_t count = G.LIST_COU;
+    const char* const text = count > 0 ? LIST_TEXT(1, count) : nullptr;  // text[i - 1]: position i
 
     OutputFile file(G.FIRST_ARG + ".LST");
     char* p = file.start();
@@ -201,7 +205,7 @@ void WR_LIST() {
         if (n <= SHORT_TEXT) [[likely]] {
             // Mostly the record's text is its one line, or a few: copied
             // here, the first line with the room asked for above.
-            const char* s = LIST_TEXT(from, to);
+            const char* s = from >= 1 && to <= count ? text + (from - 1) : LIST_TEXT(from, to);
             std::size_t rest = n;
             for (;;) {
                 const std::size_t line = copy_line(p, s, rest, readable);
