@@ -190,13 +190,18 @@ PassCounts field_pass(const Records& records, const References& references, bool
 // the bound on all addresses (the records' lengths in the first pass, the
 // largest they have, and the largest fill of every alignment) rules out.
 // The passes then only size the fields, and the fields are written once
-// with the final addresses.
-bool writes_deferrable(const References& ref) {
+// with the final addresses. The fields must also lie inside their records,
+// each one behind the one before in the same record, as they are recorded.
+bool writes_deferrable(const Records& rec, const References& ref) {
     int64_t bound = G.INST_ADR[G.INSTRUC + 1];
     for (int32_t j = 1; j <= G.ALIGNS; ++j)
         if (G.ALIGN_AR[j] > 1) bound += G.ALIGN_AR[j] - 1;
     for (int32_t i = 1; i <= ref.count; ++i) {
-        if (i > 2 && ref.ins[i] == ref.ins[i - 1] && ref.ins[i] == ref.ins[i - 2]) return false;
+        const int32_t v = ref.ins[i];
+        if (v < 1 || v > MAX_INST) return false;  // the first pass stops there
+        if (ref.siz[i] != 4 || ref.off[i] + 4 > rec.leng[v]) return false;
+        if (i > 1 && v == ref.ins[i - 1] && ref.off[i] < ref.off[i - 1] + 4) return false;
+        if (i > 2 && v == ref.ins[i - 1] && v == ref.ins[i - 2]) return false;
         const int64_t a = ref.addend[i];
         if (bound + (a < 0 ? -a : a) > (int64_t{1} << 28)) return false;
     }
@@ -235,7 +240,7 @@ void OPTIMIZE_DISPLACEMENTS() {
     const References ref;
     compute_addresses(rec);
     bool any_fixed = false;  // a field has grown in an earlier pass
-    if (!writes_deferrable(ref)) {
+    if (!writes_deferrable(rec, ref)) {
         for (;;) {
             const PassCounts c = field_pass<true, true>(rec, ref, any_fixed);
             print_shrunk(out, c.shrunk);
