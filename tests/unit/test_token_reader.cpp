@@ -125,6 +125,69 @@ TEST(TokenReader, TokensLookaheadAndLineCount) {
     }
 }
 
+// Where each token begins (line and column, a tab one column) and where the
+// listing marks its line, after lines of every shape between tokens: a
+// comment line, a blank line, indentation with a tab, a comment behind a
+// token, the last line without a line end. Then GET_C at a line end.
+TEST(TokenReader, TokenPlacesAndListingLinesAcrossLinesOfEveryShape) {
+    const std::string lines[] = {"A B\r\n", "; comment\r\n", "\r\n", "\t  c\r\n", "   D ; x\r\n", "E"};
+    std::string text;
+    int line_start[6];
+    for (int i = 0; i < 6; ++i) {
+        line_start[i] = static_cast<int>(text.size()) + 1;  // in the listing text, from 1
+        text += lines[i];
+    }
+    const struct {
+        const char* st;
+        char c;
+        int line, column, lines_read;
+    } expected[] = {
+        {"A", 'B', 1, 1, 0}, {"B", 'C', 1, 3, 3}, {"C", 'D', 4, 4, 4}, {"D", 'E', 5, 4, 5}, {"E", ' ', 6, 1, 5},
+    };
+    load_source(text);
+    G.LIST_FILE = true;
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.st);
+        GETST();
+        EXPECT_EQ(G.ST, e.st);
+        EXPECT_EQ(G.C, e.c);
+        EXPECT_EQ(G.TOKEN_PLACE.line, e.line);
+        EXPECT_EQ(G.TOKEN_PLACE.column, e.column);
+        EXPECT_EQ(G.LINE_NR, e.lines_read);
+        EXPECT_EQ(G.LIST_TOKEN, line_start[e.line - 1]);
+        if (e.lines_read > 0 && e.lines_read < 6) {
+            EXPECT_EQ(G.LIST_POI, line_start[e.lines_read]);
+            EXPECT_EQ(G.LIST_OLD, line_start[e.lines_read - 1]);
+        }
+    }
+    EXPECT_EQ(list_text(1, G.LIST_COU), text);
+
+    // GET_C after a token at the end of its line: the lookahead on the
+    // next line that holds one; a tab there is listed as a blank.
+    const struct {
+        const char* source;
+        const char* listing;
+        int lines;
+    } get_c_rows[] = {
+        {"X)\r\n; c\r\n\r\n  y\r\n", "X)\r\n; c\r\n\r\n  y", 3},
+        {"X)\r\n\ty\r\n", "X)\r\n y", 1},
+    };
+    for (const auto& row : get_c_rows) {
+        SCOPED_TRACE(row.source);
+        load_source(row.source);
+        G.LIST_FILE = true;
+        GETST();
+        ASSERT_EQ(G.ST, "X");
+        ASSERT_EQ(G.C, ')');
+        GET_C();
+        EXPECT_EQ(G.C, 'Y');
+        EXPECT_EQ(G.LINE_NR, row.lines);
+        EXPECT_TRUE(G.STOP);
+        EXPECT_TRUE(G.LIST_CTRL);
+        EXPECT_EQ(list_text(1, G.LIST_COU), row.listing);
+    }
+}
+
 TEST(TokenReader, LoneLineFeedReadsLikeCarriageReturnLineFeed) {
     for (const TokenCase& tc : kTokenCases) {
         if (!tc.lf_same || tc.text.find("\r\n") == std::string::npos) continue;
