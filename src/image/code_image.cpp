@@ -1,9 +1,27 @@
 #include "image/code_image.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "diagnostics/diagnostics.h"
 #include "state/state.h"
 
 namespace velmot {
+
+namespace {
+
+// Stores w at m, its least significant byte first.
+template <typename T>
+inline void store_le(uint8_t* m, T w) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t k = 0; k < sizeof w; ++k) m[k] = static_cast<uint8_t>(w >> (8 * k));
+    } else {
+        std::memcpy(m, &w, sizeof w);
+    }
+}
+
+}  // namespace
 
 int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOrder order,
                     const SourcePlace& place) {
@@ -18,10 +36,30 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
     // Positions pos..pos + size - 1, checked at once: a fault names the
     // first position outside, as writing them one by one would.
     uint8_t* const m = G.MEM_AR.range(pos, static_cast<long>(pos) + size - 1);
-    if (order == ByteOrder::LSB_FIRST) {
-        for (int32_t k = 0; k < size; ++k) m[k] = static_cast<uint8_t>(v >> (8 * k));
-    } else {
-        for (int32_t k = 0; k < size; ++k) m[k] = static_cast<uint8_t>(v >> (8 * (size - 1 - k)));
+    // The value's low size bytes as one move, turned for the byte order.
+    const bool msb_first = order == ByteOrder::MSB_FIRST;
+    switch (size) {
+        case 1:
+            m[0] = static_cast<uint8_t>(v);
+            break;
+        case 2: {
+            uint16_t w = static_cast<uint16_t>(v);
+            if (msb_first) w = static_cast<uint16_t>(w << 8 | w >> 8);
+            store_le(m, w);
+            break;
+        }
+        case 4: {
+            uint32_t w = static_cast<uint32_t>(v);
+            if (msb_first) w = __builtin_bswap32(w);
+            store_le(m, w);
+            break;
+        }
+        default: {
+            uint64_t w = v;
+            if (msb_first) w = __builtin_bswap64(w);
+            store_le(m, w);
+            break;
+        }
     }
     return size;
 }

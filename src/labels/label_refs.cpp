@@ -1,5 +1,7 @@
 #include "labels/label_refs.h"
 
+#include <bit>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 
@@ -24,8 +26,13 @@ bool has_operator(std::string_view text) {
         for (const unsigned char c : std::string_view("+-*/%<>&^|~")) t.is[c] = true;
         return t;
     }();
-    for (const char c : text)
-        if (table.is[static_cast<unsigned char>(c)]) return true;
+    // Four characters a step: one test of their table entries together.
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = c + text.size();
+    for (; end - c >= 4; c += 4)
+        if ((table.is[c[0]] | table.is[c[1]] | table.is[c[2]] | table.is[c[3]]) != 0) return true;
+    for (; c < end; ++c)
+        if (table.is[*c]) return true;
     return false;
 }
 
@@ -52,8 +59,14 @@ std::string LABEL_NAME(std::string_view text, int32_t& offset) {
 void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     int32_t own_offset = 0;
     std::string storage;
-    const std::string_view stl =
-        text.empty() || text[0] == '$' ? text : label_name(text, own_offset, storage);
+    // Speed: a plain name (no operator in it) is its own label name, with
+    // no look at expressions.
+    std::string_view stl = text;
+    if (!text.empty() && text[0] != '$') {
+        const bool long_form = text.size() > 2 && text[text.size() - 2] == ':';
+        if (has_operator(long_form ? text.substr(0, text.size() - 2) : text))
+            stl = label_name(text, own_offset, storage);
+    }
     const int len = static_cast<int>(stl.size());
     if (len == 0) {
         SHOW_ERROR(SYNTAX);  // no target at all
@@ -75,50 +88,87 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     }
     ++G.S_LABELS;
     const int32_t r = G.S_LABELS;
-    G.LONG_FLAG[r] = false;
-    G.FIXED_SIZE[r] = false;
+    // The reference tables share the range 1..MAX_SLAB: r is checked once,
+    // as the first of them, LONG_FLAG, would check it.
+    if (r > MAX_SLAB) [[unlikely]]
+        RANGE_ERROR("LONG_FLAG", r, 1, MAX_SLAB);
+    bool long_flag = false;
     // The name as a text of at most ST_LENG characters, of which the first
     // LAB_LENG count, blank-filled.
     const int kept = len < ST_LENG ? len : ST_LENG;
-    auto at = [stl, kept](int i) { return i >= 0 && i < kept ? stl[i] : '\0'; };
-    char name[LAB_LENG];
-    for (int i = 0; i < LAB_LENG; ++i) name[i] = i < kept ? stl[i] : ' ';
-    if (len > 2 && at(len - 2) == ':') {
-        if (at(len - 1) == 'D' || at(len - 1) == 'd') {
-            G.LONG_FLAG[r] = true;
+    char name[16];
+    std::memset(name, ' ', sizeof name);
+    COPY_SHORT(name, stl.data(), static_cast<std::size_t>(kept < LAB_LENG ? kept : LAB_LENG));
+    if (len > 2 && len - 2 < kept && stl[len - 2] == ':') {
+        const char last = len - 1 < kept ? stl[len - 1] : '\0';
+        if (last == 'D' || last == 'd') {
+            long_flag = true;
             if (len - 2 < LAB_LENG) name[len - 2] = ' ';
             if (len - 1 < LAB_LENG) name[len - 1] = ' ';
         } else {
             SHOW_ERROR(SYNTAX);
         }
     }
-    ST_INT3(std::string_view(name, LAB_LENG), G.SOURCE_LAB[r], G.SOURCE_LABM[r], G.SOURCE_LABL[r]);
-    G.SOURCE_OFF[r] = static_cast<uint8_t>(
-        CHECK_RANGE("SOURCE_OFF", G.MEM_POI - G.INST_MEM[G.INSTRUC], 0, 255));
-    G.SOURCE_SIZ[r] = 4;
-    G.SOURCE_INS[r] = G.INSTRUC;
+    // Packed as ST_INT3 packs: four characters to an integer, the first in
+    // the lowest byte, seven bits each.
+    auto group = [&name](int g) {
+        uint32_t v;
+        std::memcpy(&v, name + 4 * g, 4);
+        if constexpr (std::endian::native != std::endian::little) v = __builtin_bswap32(v);
+        return static_cast<int32_t>(v & 0x7F7F7F7Fu);
+    };
+    const int32_t at_record = G.MEM_POI - G.INST_MEM[G.INSTRUC];
+    const long field = r - 1;
+    G.LONG_FLAG.range(1, MAX_SLAB)[field] = long_flag;
+    G.SOURCE_LAB.range(1, MAX_SLAB)[field] = group(0);
+    G.SOURCE_LABM.range(1, MAX_SLAB)[field] = group(1);
+    G.SOURCE_LABL.range(1, MAX_SLAB)[field] = group(2);
+    G.SOURCE_OFF.range(1, MAX_SLAB)[field] = static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", at_record, 0, 255));
+    G.SOURCE_SIZ.range(1, MAX_SLAB)[field] = 4;
+    G.SOURCE_INS.range(1, MAX_SLAB)[field] = G.INSTRUC;
     G.SOURCE_PLACE[r] = place;
-    G.SOURCE_ADDEND[r] = static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(own_offset));
+    G.SOURCE_ADDEND.range(1, MAX_SLAB)[field] =
+        static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(own_offset));
     G.MEM_POI += 4;
 }
 
 void RESOLVE_LABELS() {
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.LABELS << " Destination-Labels\n";
-    int32_t entry = -1;
-    for (int32_t i = 1; i <= G.S_LABELS; ++i) {
-        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
-        if (entry > 0) {  // the sentinel, entry 0, stands for no label
-            G.SOURCE_ZIEL[i] = entry;
-        } else if (ERROR_SLOT()) {
+    const int32_t refs = G.S_LABELS;
+    if (refs == 0) return;
+    auto not_found = [&out](int32_t i) {
+        if (ERROR_SLOT()) {
             out << "Error : Destination of ";
             SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_PLACE[i],
                              "Destination of ");
         } else {
             G.ERROR = true;
         }
+    };
+    // Speed: every name looked up in one go, straight into SOURCE_ZIEL (a
+    // search changes nothing); a reference not found keeps its 0 there.
+    int16_t* const ziel = G.SOURCE_ZIEL.range(1, refs);
+    if (FIND_LABELS(G.SOURCE_LAB.range(1, refs), G.SOURCE_LABM.range(1, refs), G.SOURCE_LABL.range(1, refs),
+                    ziel, refs)) {
+        const int32_t last = ziel[refs - 1];  // -1 when not found
+        for (int32_t i = 1; i <= refs; ++i) {
+            if (ziel[i - 1] > 0) continue;  // the sentinel, entry 0, stands for no label
+            ziel[i - 1] = 0;
+            not_found(i);
+        }
+        SET_SEARCH_POSITION(last);
+        return;
     }
-    if (G.S_LABELS > 0) SET_SEARCH_POSITION(entry);
+    int32_t entry = -1;
+    for (int32_t i = 1; i <= refs; ++i) {
+        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
+        if (entry > 0)
+            G.SOURCE_ZIEL[i] = static_cast<int16_t>(entry);
+        else
+            not_found(i);
+    }
+    SET_SEARCH_POSITION(entry);
 }
 
 }  // namespace velmot

@@ -1,6 +1,7 @@
 #include "labels/label_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "diagnostics/diagnostics.h"
@@ -176,17 +177,30 @@ void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t
 void ADD_LABEL() {
     if (G.ST.size() > LAB_LENG + 1) SHOW_ERROR(E_LABEL_TOO_LONG);
     G.ST.pop_back();
-    // A name with a character below the blank would sort behind the sentinel.
-    const std::string_view name = G.ST.view().substr(0, LAB_LENG);
-    for (const char c : name) {
-        if ((static_cast<unsigned char>(c) & 127u) < ' ') {
-            SHOW_ERROR(SYNTAX);
-            return;
-        }
+    const int kept = G.ST.size() < LAB_LENG ? G.ST.size() : LAB_LENG;
+    // The name's twelve characters (blank-filled) as three groups of four,
+    // the first character in the lowest byte, seven bits each: ST_INT3.
+    char name[LAB_LENG];
+    std::memset(name, ' ', sizeof name);
+    COPY_SHORT(name, G.ST.data(), static_cast<std::size_t>(kept));
+    uint32_t group[3];
+    std::memcpy(group, name, sizeof group);
+    for (uint32_t& g : group) {
+        if constexpr (std::endian::native != std::endian::little) g = __builtin_bswap32(g);
+        g &= 0x7F7F7F7Fu;
     }
-    if (name.size() < LAB_LENG) G.ST.append(std::string_view("            ", LAB_LENG - name.size()));
-    int32_t high = 0, middel = 0, low = 0;
-    ST_INT3(G.ST.view(), high, middel, low);
+    // A name with a character below the blank would sort behind the
+    // sentinel: a byte below 0x20 in any group (the bytes are below 0x80,
+    // so the subtraction borrows into a byte's top bit exactly there).
+    uint32_t below_blank = 0;
+    for (const uint32_t g : group) below_blank |= (g - 0x20202020u) & ~g & 0x80808080u;
+    if (below_blank != 0) {
+        SHOW_ERROR(SYNTAX);
+        return;
+    }
+    if (kept < LAB_LENG) G.ST.assign(std::string_view(name, LAB_LENG));  // blanks appended
+    const int32_t high = static_cast<int32_t>(group[0]), middel = static_cast<int32_t>(group[1]),
+                  low = static_cast<int32_t>(group[2]);
 
     if (!G.LABEL_DUPLICATE) {
         const uint32_t slot = hash_slot_of(high, middel, low);
@@ -195,12 +209,12 @@ void ADD_LABEL() {
             // grows by one position, LABELS + 1, which a full table lacks.
             if (G.LABELS + 1 > LAB_MAX) [[unlikely]]
                 RANGE_ERROR("POINTER", LAB_MAX + 1L, 0, LAB_MAX);
-            ++G.LABELS;
-            G.HOCH[G.LABELS] = high;
-            G.MITTE[G.LABELS] = middel;
-            G.UNTEN[G.LABELS] = low;
-            G.LABEL_ADR[G.LABELS] = G.INSTRUC;
-            G.LABEL_HASH[slot] = static_cast<int16_t>(G.LABELS);
+            const int32_t e = ++G.LABELS;  // within 1..LAB_MAX, the tables' range
+            G.HOCH.range(0, LAB_MAX)[e] = high;
+            G.MITTE.range(0, LAB_MAX)[e] = middel;
+            G.UNTEN.range(0, LAB_MAX)[e] = low;
+            G.LABEL_ADR.range(0, LAB_MAX)[e] = G.INSTRUC;
+            G.LABEL_HASH[slot] = static_cast<int16_t>(e);
             G.POINTER.refresh = refresh_index;
         } else {
             G.LABEL_DUPLICATE = true;
@@ -238,6 +252,27 @@ int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low) {
     if (is_sentinel(high, middel, low)) return 0;
     const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low)];
     return e == 0 ? -1 : e;
+}
+
+bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, int16_t* entry, int32_t n) {
+    if (G.LABEL_DUPLICATE) return false;
+    const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
+    const int32_t* const h = G.HOCH.range(0, LAB_MAX);
+    const int32_t* const m = G.MITTE.range(0, LAB_MAX);
+    const int32_t* const u = G.UNTEN.range(0, LAB_MAX);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t hi = high[i], mi = middel[i], lo = low[i];
+        if (hi == h[0] && mi == m[0] && lo == u[0]) {
+            entry[i] = 0;
+            continue;
+        }
+        uint32_t slot = hash_slot(hi, mi, lo);
+        int32_t e;
+        while ((e = slots[slot]) != 0 && (h[e] != hi || m[e] != mi || u[e] != lo))
+            slot = (slot + 1) & (LABEL_HASH_SLOTS - 1);
+        entry[i] = static_cast<int16_t>(e == 0 ? -1 : e);
+    }
+    return true;
 }
 
 void SET_SEARCH_POSITION(int32_t entry) {

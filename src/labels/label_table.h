@@ -25,4 +25,9 @@ bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low);
 int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low);
 void SET_SEARCH_POSITION(int32_t entry);
 
+// FIND_LABEL for n packed names at once, entry[i] for the name high[i],
+// middel[i], low[i]; false (and nothing done) once a name has been defined
+// twice, when each search must go the halving steps.
+bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, int16_t* entry, int32_t n);
+
 }  // namespace velmot

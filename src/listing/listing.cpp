@@ -73,6 +73,40 @@ inline char* put_code_column(char* p, int32_t mem, int32_t n) {
     return p + 18;
 }
 
+// The address line's head with -code: the eight digits of address, two
+// blanks, the n <= 8 code bytes at MEM_AR[mem] as hex digits, and blanks to
+// the eighteenth column of the code (up to 32 more written beyond it);
+// returns p + 28. The address and the code bytes go through one conversion.
+inline char* put_address_and_code(char* p, uint32_t address, int32_t mem, int32_t n) {
+#if defined(__SSE2__)
+    if (mem >= 0 && mem + 8 <= MAX_BYTE + 1) {
+        __m128i code = _mm_setzero_si128();
+        if (n > 0) code = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(G.MEM_AR.range(mem, mem + n - 1)));
+        // The address's bytes, the most significant first, then the code bytes.
+        const __m128i x = _mm_or_si128(_mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(address))),
+                                       _mm_slli_si128(code, 4));
+        const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles);
+        const __m128i low = _mm_and_si128(x, low_nibbles);
+        auto digits = [](__m128i nibbles) {
+            const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+            return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+        };
+        const __m128i first = digits(_mm_unpacklo_epi8(high, low));   // the address, code bytes 0..3
+        const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // code bytes 4..7
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), first);
+        std::memcpy(p + 8, "  ", 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 10), _mm_srli_si128(first, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 18), second);
+        std::memcpy(p + 10 + 2 * n, BLANKS, 32);
+        return p + 28;
+    }
+#endif
+    p = PUT_HEX_WORD(p, address);
+    std::memcpy(p, "  ", 2);
+    return put_code_column(p + 2, mem, n);
+}
+
 // The code bytes of a record not shown yet: MEM_AR[mem + shown .. mem + len - 1].
 struct CodeLeft {
     int32_t mem, shown, len;
@@ -136,6 +170,10 @@ void WR_LIST() {
 
     const char* const readable = LIST_TEXT_END();
     constexpr std::size_t SHORT_TEXT = 256;
+    // The text read, 1..LIST_COU, as one array: a record's text within it
+    // needs no check of its own (any other goes through LIST_TEXT's).
+    const int32_t count = G.LIST_COU;
+    const char* const text = count > 0 ? LIST_TEXT(1, count) : nullptr;  // text[i - 1]: position i
 
     OutputFile file(G.FIRST_ARG + ".LST");
     char* p = file.start();
@@ -148,15 +186,16 @@ void WR_LIST() {
     }
     for (int32_t r = 0; r < records; ++r) {
         p = file.room(p, 10 + 18 + SHORT_TEXT + 32);
-        p = PUT_HEX_WORD(p, static_cast<uint32_t>(adr[r]));
-        std::memcpy(p, "  ", 2);
-        p += 2;
         const int32_t mem = mem_of[r];
         const int32_t len = len_of[r];
         int32_t shown = 0;
         if (code) {
             shown = len < 8 ? (len > 0 ? len : 0) : 8;
-            p = put_code_column(p, mem, shown);
+            p = put_address_and_code(p, static_cast<uint32_t>(adr[r]), mem, shown);
+        } else {
+            p = PUT_HEX_WORD(p, static_cast<uint32_t>(adr[r]));
+            std::memcpy(p, "  ", 2);
+            p += 2;
         }
         const int32_t from = text_of[r];
         const int32_t to = text_of[r + 1] - 1;
@@ -164,17 +203,21 @@ void WR_LIST() {
         CodeLeft left = code ? CodeLeft{mem, shown, len} : CodeLeft{0, 0, 0};
         const std::size_t n = static_cast<std::size_t>(to - from) + 1;
         if (n <= SHORT_TEXT) [[likely]] {
-            // Mostly the record's text is its one line: copied here, with
-            // the room asked for above.
-            const char* const s = LIST_TEXT(from, to);
-            const std::size_t line = copy_line(p, s, n, readable);
-            p += line;
-            if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
-            if (line == n) continue;
-            p = file.room(p, 32);
-            std::memcpy(p, BLANKS, 32);
-            p += prefix;
-            p = put_text(file, p, from + static_cast<int32_t>(line), to, prefix, left);
+            // Mostly the record's text is its one line, or a few: copied
+            // here, the first line with the room asked for above.
+            const char* s = from >= 1 && to <= count ? text + (from - 1) : LIST_TEXT(from, to);
+            std::size_t rest = n;
+            for (;;) {
+                const std::size_t line = copy_line(p, s, rest, readable);
+                p += line;
+                s += line;
+                rest -= line;
+                if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
+                if (rest == 0) break;
+                p = file.room(p, 32 + rest + 16);
+                std::memcpy(p, BLANKS, 32);
+                p += prefix;
+            }
             continue;
         }
         p = put_text(file, p, from, to, prefix, left);

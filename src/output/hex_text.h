@@ -75,12 +75,65 @@ inline char* PUT_HEX_WORD(char* o, uint32_t w) {
     return o + 8;
 }
 
+// Writes the digits of the two 32-bit words at p (each the least
+// significant byte first) at d: the first word's eight, the most
+// significant first, then the second word's.
+inline void HEX_WORDS_2(char* d, const uint8_t* p) {
+#if defined(__SSE2__)
+    uint64_t x;
+    std::memcpy(&x, p, 8);  // x86 is little-endian
+    // Each word's bytes, the most significant first: b3 b2 b1 b0 b7 b6 b5 b4.
+    x = std::rotl(__builtin_bswap64(x), 32);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     hex_digits_sse2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&x))));
+#else
+    for (int k = 0; k < 4; ++k) {
+        std::memcpy(d + 2 * k, HEX_PAIRS.digits[p[3 - k]], 2);
+        std::memcpy(d + 8 + 2 * k, HEX_PAIRS.digits[p[7 - k]], 2);
+    }
+#endif
+}
+
+// Writes the two lines of hex text of the two 32-bit words at p, each its
+// eight digits and a line end, and returns o + 20.
+inline char* PUT_HEX_LINES_2(char* o, const uint8_t* p) {
+    char d[16];
+    HEX_WORDS_2(d, p);
+    std::memcpy(o, d, 8);
+    std::memcpy(o + 8, "\r\n", 2);
+    std::memcpy(o + 10, d + 8, 8);
+    std::memcpy(o + 18, "\r\n", 2);
+    return o + 20;
+}
+
 // The four bytes at p as one 32-bit value: the first the least significant.
 inline uint32_t LOAD_LE32(const uint8_t* p) {
     uint32_t w;
     std::memcpy(&w, p, 4);
     if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
     return w;
+}
+
+// Writes the digits of the n bytes at p, eight bytes at a time while eight
+// are left, and returns o + 2n; sum: the sum of the bytes.
+inline char* PUT_HEX_BYTES_SUM(char* o, const uint8_t* p, std::size_t n, uint32_t& sum) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    __m128i sums = _mm_setzero_si128();
+    for (; k + 8 <= n; k += 8) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * k), hex_digits_sse2(x));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(x, _mm_setzero_si128()));
+    }
+    sum += static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
+#endif
+    char* q = o + 2 * k;
+    for (const uint8_t* b = p + k; b < p + n; ++b) {
+        std::memcpy(q, HEX_PAIRS.digits[*b], 2);
+        q += 2;
+        sum += *b;
+    }
+    return q;
 }
 
 // Writes the n bytes at p as hex digits at o and returns o + 2n.

@@ -70,8 +70,8 @@ inline std::size_t STREAM_LENGTH() {
 // Gathers a byte stream in blocks of whole units: block(p, n) gets n bytes,
 // n a multiple of UNIT, whenever its buffer is full; finish() hands over
 // the whole units left and returns the number of bytes after them (fewer
-// than UNIT), which then lie at rest(). Speed: a record's bytes are short and are copied
-// with a few fixed-size moves; the writers format whole blocks.
+// than UNIT), which then lie at rest(). Speed: a run of records' bytes is short and is
+// copied with a few fixed-size moves (up to 32 bytes); the writers format whole blocks.
 template <std::size_t UNIT, typename Block>
 class StreamBlocks {
 public:
@@ -80,8 +80,17 @@ public:
     explicit StreamBlocks(Block& block) : block_(block) {}
 
     void bytes(const uint8_t* p, std::size_t n) {
-        if (n <= 16 && used_ + n <= SIZE) [[likely]] {
-            COPY_SHORT(buf_ + used_, p, n);
+        if (n <= 32 && used_ + n <= SIZE) [[likely]] {
+            if (n > 16) {
+                // The first and the last 16 bytes, which overlap.
+                uint8_t head[16], tail[16];
+                std::memcpy(head, p, 16);
+                std::memcpy(tail, p + n - 16, 16);
+                std::memcpy(buf_ + used_, head, 16);
+                std::memcpy(buf_ + used_ + n - 16, tail, 16);
+            } else {
+                COPY_SHORT(buf_ + used_, p, n);
+            }
             used_ += n;
             if (used_ == SIZE) hand_over();
             return;

@@ -86,7 +86,24 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
         char* o = file.room(p, n / 4 * LINE_MAX);
-        for (std::size_t at = 0; at < n; at += 4) o = put_line(o, LOAD_LE32(b + at));
+        std::size_t at = 0;
+        if constexpr (!MIF) {
+            for (; at + 8 <= n; at += 8) o = PUT_HEX_LINES_2(o, b + at);
+        } else {
+            for (; at + 8 <= n; at += 8) {
+                char d[16];
+                HEX_WORDS_2(d, b + at);
+                for (int w = 0; w < 2; ++w) {
+                    o = number.put(o);
+                    number.next();
+                    std::memcpy(o, " : ", 3);
+                    std::memcpy(o + 3, d + 8 * w, 8);
+                    std::memcpy(o + 11, " ;\r\n", 4);
+                    o += 15;
+                }
+            }
+        }
+        for (; at < n; at += 4) o = put_line(o, LOAD_LE32(b + at));
         p = o;
         k += static_cast<int32_t>(n / 4);
     };
@@ -176,13 +193,12 @@ void WR_IHEX() {
         }
         const uint8_t hi = static_cast<uint8_t>(k >> 8), lo = static_cast<uint8_t>(k);
         uint32_t sum = 32u + hi + lo;
-        for (int i = 0; i < 32; ++i) sum += d[i];
         std::memcpy(p, ":20", 3);
         p = PUT_HEX_BYTE(p + 3, hi);
         p = PUT_HEX_BYTE(p, lo);
         std::memcpy(p, "00", 2);
         p += 2;
-        p = PUT_HEX_BYTES(p, d, 32);
+        p = PUT_HEX_BYTES_SUM(p, d, 32, sum);
         p = PUT_HEX_BYTE(p, static_cast<uint8_t>(0u - sum));
         std::memcpy(p, "\r\n", 2);
         p += 2;

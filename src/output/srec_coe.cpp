@@ -33,8 +33,7 @@ char* put_srecord(char* o, char type, uint32_t address, int addr_bytes, const ui
         o = PUT_HEX_BYTE(o, b);
         sum += b;
     }
-    o = PUT_HEX_BYTES(o, data, len);
-    for (std::size_t k = 0; k < len; ++k) sum += data[k];
+    o = PUT_HEX_BYTES_SUM(o, data, len, sum);
     o = PUT_HEX_BYTE(o, static_cast<uint8_t>(~sum));
     std::memcpy(o, "\r\n", 2);
     return o + 2;
@@ -97,7 +96,23 @@ void WR_COE() {
     };
     auto words = [&](const uint8_t* b, std::size_t len) {
         p = file.room(p, len / 4 * 11);
-        for (std::size_t k = 0; k < len; k += 4) entry(LOAD_LE32(b + k));
+        std::size_t k = 0;
+        if (n == 0 && len > 0) {
+            entry(LOAD_LE32(b));
+            k = 4;
+        }
+        // Two entries at once, each behind its separator.
+        for (; k + 8 <= len; k += 8) {
+            char d[16];
+            HEX_WORDS_2(d, b + k);
+            std::memcpy(p, ",\r\n", 3);
+            std::memcpy(p + 3, d, 8);
+            std::memcpy(p + 11, ",\r\n", 3);
+            std::memcpy(p + 14, d + 8, 8);
+            p += 22;
+            n += 2;
+        }
+        for (; k < len; k += 4) entry(LOAD_LE32(b + k));
     };
     STREAM_WORDS(words);
     const std::size_t image_words = n;

@@ -476,8 +476,8 @@ struct RunState {
     Table<uint8_t, 1, MAX_SLAB> SOURCE_OFF{"SOURCE_OFF"};  // label references: offset of the displacement field in the record
     Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};  // label references: size of the field now (4, then shrunk)
     Table<bool, 1, MAX_SLAB> LONG_FLAG{"LONG_FLAG"};  // label references: written with :D, keeps four bytes
-    Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again
-    Table<int32_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};  // label references: the label table entry found
+    Table<bool, 1, MAX_SLAB> FIXED_SIZE{"FIXED_SIZE"};  // grown once, never shrunk again (set by the closing phase only)
+    Table<int16_t, 1, MAX_SLAB> SOURCE_ZIEL{"SOURCE_ZIEL"};  // label references: the label table entry found (0..LAB_MAX)
     Table<SourcePlace, 1, MAX_SLAB> SOURCE_PLACE{"SOURCE_PLACE"};  // label references: where the label is written
     Table<int32_t, 1, MAX_SLAB> SOURCE_ADDEND{"SOURCE_ADDEND"};  // label references: constant offset (TAB+4)
     int32_t S_LABELS = 0;  // label references recorded

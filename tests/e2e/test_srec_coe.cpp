@@ -336,6 +336,28 @@ TEST(CoeFiles, ExactFileOfASmallImage) {
     EXPECT_EQ(r.console, plain.run({"prog.s"}).console);
 }
 
+// Images of three to five words: the entries are written two at a time
+// where they can be, and every one of them stands behind its separator.
+TEST(CoeFiles, ExactFilesOfImagesOfSeveralWords) {
+    const std::string head = "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
+    const struct {
+        std::string bytes;
+        std::string entries;
+    } cases[] = {
+        {"1,2,3,4,5,6,7,8,9", "04030201,\r\n08070605,\r\n00000009;\r\n"},
+        {"1,2,3,4,5,6,7,8,9,10,11,12,13", "04030201,\r\n08070605,\r\n0C0B0A09,\r\n0000000D;\r\n"},
+        {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,X'A1",
+         "04030201,\r\n08070605,\r\n0C0B0A09,\r\n100F0E0D,\r\n000000A1;\r\n"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        ws.write("prog.s", ".BYTE " + c.bytes + "\r\n");
+        const Result r = ws.run({"prog.s", "-coe", "-0"});
+        EXPECT_EQ(r.status, 0) << c.bytes;
+        EXPECT_EQ(ws.read("bootcode.coe"), head + c.entries) << c.bytes;
+    }
+}
+
 struct CoeRun {
     const char* name;
     std::string source;

@@ -224,6 +224,11 @@ const ErrorCase kErrorCases[] = {
     {"character below the blank", {"OK", "\x1F"}, "", " Syntax Error", 1},
     {"control character with bit 7", {"AB\x81"}, "", " Syntax Error", 0},
     {"code 0 in 7 bits", {"X\x80Y"}, "", " Syntax Error", 0},
+    {"below the blank in the second four characters", {"ABCDE\x02"}, "", " Syntax Error", 0},
+    {"below the blank as the twelfth character", {"ABCDEFGHIJK\x1F"}, "", " Syntax Error", 0},
+    {"bit 7 over a character below the blank", {"AB\x9F" "C"}, "", " Syntax Error", 0},
+    {"below the blank after the twelfth character is not looked at", {"ABCDEFGHIJKL\x01"},
+     "ABCDEFGHIJKL\x01:", " Label to long", 1},
 };
 
 TEST(LabelTable, DefinitionErrors) {

@@ -22,11 +22,12 @@ std::string filler(std::size_t n) {
     return s;
 }
 
-// Texts of every length up to 100 with one special character pair at every
-// position: the whole text is searched, in steps of several characters and
-// one by one at its end, and every place must be found.
+// Texts of every length up to 160 with one special character pair at every
+// position: the whole text is searched, in steps of several characters (up
+// to 64, more than once in the longer texts) and one by one at its end, and
+// every place must be found.
 TEST(SourceFile, LoneLineFeedGetsItsCarriageReturnAtEveryPlace) {
-    for (std::size_t n = 1; n <= 100; ++n) {
+    for (std::size_t n = 1; n <= 160; ++n) {
         for (std::size_t at = 0; at < n; ++at) {
             std::string text = filler(n);
             text[at] = '\n';
@@ -40,7 +41,7 @@ TEST(SourceFile, LoneLineFeedGetsItsCarriageReturnAtEveryPlace) {
 }
 
 TEST(SourceFile, CarriageReturnLineFeedStaysAtEveryPlace) {
-    for (std::size_t n = 2; n <= 100; ++n) {
+    for (std::size_t n = 2; n <= 160; ++n) {
         for (std::size_t at = 0; at + 1 < n; ++at) {
             std::string text = filler(n);
             text[at] = '\r';
