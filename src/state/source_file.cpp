@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__x86_64__) || defined(__SSE2__)
-#include <immintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include <algorithm>
@@ -23,32 +23,13 @@ namespace {
 
 // Whether some line feed has no carriage return before it. Speed: the
 // whole text is compared a vector at a time (the line feeds with the text
-// one character behind), no exit in the loop, 64 characters a step where
-// the processor has AVX2, else 32; the characters after the last whole step
-// one by one.
+// one character behind), no exit in the loop, 32 characters a step; the
+// characters after the last whole step one by one. (No wider vectors chosen
+// at run time: the processor check would run at every start.)
 std::size_t lone_line_feeds_from(const char* t, std::size_t i, std::size_t n, unsigned& lone) {
     for (; i < n; ++i) lone |= static_cast<unsigned>((t[i] == '\n') & (t[i - 1] != '\r'));
     return i;
 }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"))) bool has_lone_line_feed_avx2(const char* t, std::size_t n) {
-    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-    __m256i acc = _mm256_setzero_si256();
-    std::size_t i = 1;
-    for (; i + 64 <= n; i += 64) {
-        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
-        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i - 1));
-        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i + 32));
-        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i + 31));
-        acc = _mm256_or_si256(acc, _mm256_andnot_si256(_mm256_cmpeq_epi8(b0, cr), _mm256_cmpeq_epi8(a0, lf)));
-        acc = _mm256_or_si256(acc, _mm256_andnot_si256(_mm256_cmpeq_epi8(b1, cr), _mm256_cmpeq_epi8(a1, lf)));
-    }
-    unsigned lone = _mm256_movemask_epi8(acc) != 0;
-    lone_line_feeds_from(t, i, n, lone);
-    return lone != 0;
-}
-#endif
 
 bool has_lone_line_feed_sse2(const char* t, std::size_t n) {
     std::size_t i = 1;
@@ -73,10 +54,6 @@ bool has_lone_line_feed_sse2(const char* t, std::size_t n) {
 bool has_lone_line_feed(const char* t, std::size_t n) {
     if (n == 0) return false;
     if (t[0] == '\n') return true;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return has_lone_line_feed_avx2(t, n);
-#endif
     return has_lone_line_feed_sse2(t, n);
 }
 
