@@ -30,70 +30,52 @@ void WR_INDEX_S() { WR_INDEX_OF(G.SRC); }
 
 void WR_INDEX() { WR_INDEX_OF(G.DEST); }
 
-void WR_IMM(const Operand& op) {
-    // Speed: the common sizes, written here as WR_VALUE writes them; a value
-    // that draws a warning, and eight bytes, go there.
-    const int32_t v = op.DISP1;
+namespace {
+
+// Speed: a value of the common sizes written here as WR_VALUE writes it, in
+// the given byte order; false for a value that draws a warning and for
+// eight bytes, which are left to WR_VALUE.
+template <ByteOrder ORDER>
+inline bool write_plain_value(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
+    auto byte = [u](int k, int n) {  // byte k of n in ORDER
+        const int shift = ORDER == ByteOrder::MSB_FIRST ? 8 * (n - 1 - k) : 8 * k;
+        return static_cast<uint8_t>(u >> shift);
+    };
     switch (G.IMME) {
         case 1:
-            if (v > 255 || v < -256) break;
+            if (v > 255 || v < -256) return false;
             G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
             G.MEM_POI += 1;
-            return;
+            return true;
         case 2: {
-            if (v > 65535 || v < -65536) break;
+            if (v > 65535 || v < -65536) return false;
             uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
-            m[0] = static_cast<uint8_t>(u >> 8);
-            m[1] = static_cast<uint8_t>(u);
+            m[0] = byte(0, 2);
+            m[1] = byte(1, 2);
             G.MEM_POI += 2;
-            return;
+            return true;
         }
         case 4: {
             uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
-            m[0] = static_cast<uint8_t>(u >> 24);
-            m[1] = static_cast<uint8_t>(u >> 16);
-            m[2] = static_cast<uint8_t>(u >> 8);
-            m[3] = static_cast<uint8_t>(u);
+            for (int k = 0; k < 4; ++k) m[k] = byte(k, 4);
             G.MEM_POI += 4;
-            return;
+            return true;
         }
         default:
-            break;
+            return false;
     }
-    WR_VALUE(v, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
+}
+
+}  // namespace
+
+void WR_IMM(const Operand& op) {
+    if (!write_plain_value<ByteOrder::MSB_FIRST>(op.DISP1))
+        WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
 }
 
 void WR_DAT(int32_t low, int32_t high) {
-    // Speed: as in WR_IMM, least significant byte first.
-    const uint32_t u = static_cast<uint32_t>(low);
-    switch (G.IMME) {
-        case 1:
-            if (low > 255 || low < -256) break;
-            G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
-            G.MEM_POI += 1;
-            return;
-        case 2: {
-            if (low > 65535 || low < -65536) break;
-            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
-            m[0] = static_cast<uint8_t>(u);
-            m[1] = static_cast<uint8_t>(u >> 8);
-            G.MEM_POI += 2;
-            return;
-        }
-        case 4: {
-            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
-            m[0] = static_cast<uint8_t>(u);
-            m[1] = static_cast<uint8_t>(u >> 8);
-            m[2] = static_cast<uint8_t>(u >> 16);
-            m[3] = static_cast<uint8_t>(u >> 24);
-            G.MEM_POI += 4;
-            return;
-        }
-        default:
-            break;
-    }
-    WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE);
+    if (!write_plain_value<ByteOrder::LSB_FIRST>(low)) WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE);
 }
 
 void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
