@@ -80,14 +80,6 @@ TEST(LargeOutputs, ImagesLargerThanTheOutputBufferInEveryFormat) {
 const std::string P10(10, ' ');
 const std::string P28(28, ' ');
 
-std::string adr(unsigned a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X  ", a);
-    return buf;
-}
-
-std::string code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
-
 TEST(LargeOutputs, ListingOfLongTextsAndLongLines) {
     // 2,000 comment lines of 150 characters before the first record: the
     // text before the first record alone is larger than the output buffer.
@@ -103,11 +95,11 @@ TEST(LargeOutputs, ListingOfLongTextsAndLongLines) {
         const std::string& prefix = with_code ? P28 : P10;
         std::string want;
         for (int i = 0; i < 2000; ++i) want += prefix + comment;
-        want += adr(0) + (with_code ? code("A2") : "") + nop + prefix + huge;
-        want += adr(1) + (with_code ? code("0102030405060708") : "") + twenty;
+        want += list_adr(0) + (with_code ? list_code("A2") : "") + nop + prefix + huge;
+        want += list_adr(1) + (with_code ? list_code("0102030405060708") : "") + twenty;
         if (with_code) want += P10 + "090A0B0C0D0E0F10\r\n" + P10 + "11121314\r\n";
         want += prefix + "; a\r\n" + prefix + huge;
-        want += adr(0x15) + (with_code ? code("A2") : "") + "NOP";
+        want += list_adr(0x15) + (with_code ? list_code("A2") : "") + "NOP";
 
         Workspace ws;
         ws.write("prog.s", source);
@@ -149,7 +141,8 @@ TEST(LargeOutputs, ListingShowsTheLastBytesOfTheCodeImage) {
         const Result r = ws.run({"prog.s", "-list", "-code", "-bin", "-0"});
         EXPECT_EQ(r.status, 0) << c.address << "\n" << r.console;
         EXPECT_EQ(ws.read("prog.s.LST"),
-                  adr(0) + code("A2") + "NOP\r\n" + P28 + align + adr(c.address) + code(c.first_line) + data + c.more)
+                  list_adr(0) + list_code("A2") + "NOP\r\n" + P28 + align + list_adr(c.address) +
+                      list_code(c.first_line) + data + c.more)
             << c.address;
         const std::string bin = ws.read("code.bin");
         ASSERT_EQ(bin.size(), c.address + c.bytes) << c.address;

@@ -4,7 +4,6 @@
 // listing writer; the file's name and when it is written.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -19,16 +18,6 @@ const std::string P10(10, ' ');  // text lines without code
 const std::string P28(28, ' ');  // text lines with code
 
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
-
-// Address column: eight hex digits and two blanks.
-std::string adr(unsigned a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X  ", a);
-    return buf;
-}
-
-// Code column: the hex digits of up to eight bytes, blank-filled to 18.
-std::string code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
 
 struct ListCase {
     const char* what;
@@ -67,40 +56,42 @@ TEST(Listing, LinesAddressesAndCodeColumn) {
         {"comment and label before the first record, without code",
          {{"prog.s", head}},
          false,
-         P10 + "; hello\r\n" + P10 + "LOOP:\r\n" + adr(0) + "NOP\r\n" + adr(1) + "\t.BYTE 1,2 ; c\r\n",
+         P10 + "; hello\r\n" + P10 + "LOOP:\r\n" + list_adr(0) + "NOP\r\n" + list_adr(1) + "\t.BYTE 1,2 ; c\r\n",
          {.lines = 4, .labels = 1, .bytes = 3, .opcodes = 1}},
         {"the same with code",
          {{"prog.s", head}},
          true,
-         P28 + "; hello\r\n" + P28 + "LOOP:\r\n" + adr(0) + code("A2") + "NOP\r\n" + adr(1) + code("0102") +
-             "\t.BYTE 1,2 ; c\r\n",
+         P28 + "; hello\r\n" + P28 + "LOOP:\r\n" + list_adr(0) + list_code("A2") + "NOP\r\n" +
+             list_adr(1) + list_code("0102") + "\t.BYTE 1,2 ; c\r\n",
          {.lines = 4, .labels = 1, .bytes = 3, .opcodes = 1}},
         {"records longer than eight bytes continue on lines of their own",
          {{"prog.s", kTwenty + "; after\r\nNOP\r\n.DOUBLE 1,2\r\n" + kNine}},
          true,
-         adr(0) + code("0102030405060708") + kTwenty + P10 + "090A0B0C0D0E0F10\r\n" + P10 + "11121314\r\n" + P28 +
-             "; after\r\n" + adr(0x14) + code("A2") + "NOP\r\n" + adr(0x15) + code("0100000002000000") +
-             ".DOUBLE 1,2\r\n" + adr(0x1D) + code("0102030405060708") + kNine + P10 + "09\r\n",
+         list_adr(0) + list_code("0102030405060708") + kTwenty + P10 + "090A0B0C0D0E0F10\r\n" + P10 +
+             "11121314\r\n" + P28 + "; after\r\n" + list_adr(0x14) + list_code("A2") + "NOP\r\n" +
+             list_adr(0x15) + list_code("0100000002000000") + ".DOUBLE 1,2\r\n" + list_adr(0x1D) +
+             list_code("0102030405060708") + kNine + P10 + "09\r\n",
          {.lines = 5, .bytes = 38, .opcodes = 1}},
         {"an operand-less statement followed by comment and blank lines keeps its own line",
          {{"prog.s", "NOP\r\n; c\r\n\r\nNOP\r\n"}},
          false,
-         adr(0) + "NOP\r\n" + P10 + "; c\r\n" + P10 + "\r\n" + adr(1) + "NOP\r\n",
+         list_adr(0) + "NOP\r\n" + P10 + "; c\r\n" + P10 + "\r\n" + list_adr(1) + "NOP\r\n",
          {.lines = 4, .bytes = 2, .opcodes = 2}},
         {"a record without bytes has an empty code column",
          {{"prog.s", ".BYTE ''\r\nNOP\r\n"}},
          true,
-         adr(0) + code("") + ".BYTE ''\r\n" + adr(0) + code("A2") + "NOP\r\n",
+         list_adr(0) + list_code("") + ".BYTE ''\r\n" + list_adr(0) + list_code("A2") + "NOP\r\n",
          {.lines = 2, .bytes = 1, .opcodes = 1}},
         {"two records on one line, without code",
          {{"prog.s", "NOP NOP\r\n.BYTE 5\r\n"}},
          false,
-         adr(0) + adr(1) + "NOP NOP\r\n" + adr(2) + ".BYTE 5\r\n",
+         list_adr(0) + list_adr(1) + "NOP NOP\r\n" + list_adr(2) + ".BYTE 5\r\n",
          {.lines = 2, .bytes = 3, .opcodes = 2}},
         {"two records on one line, with code",
          {{"prog.s", "NOP NOP\r\n.BYTE 5\r\n"}},
          true,
-         adr(0) + code("A2") + adr(1) + code("A2") + "NOP NOP\r\n" + adr(2) + code("05") + ".BYTE 5\r\n",
+         list_adr(0) + list_code("A2") + list_adr(1) + list_code("A2") + "NOP NOP\r\n" + list_adr(2) +
+             list_code("05") + ".BYTE 5\r\n",
          {.lines = 2, .bytes = 3, .opcodes = 2}},
         {"a source without records is all text",
          {{"prog.s", "; only\r\nX .EQU 5\r\n\r\n"}},
@@ -110,8 +101,8 @@ TEST(Listing, LinesAddressesAndCodeColumn) {
         {"final bytes: shrunk displacement, alignment, deferred value",
          {{"prog.s", "BR L\r\nNOP\r\n.ALIGN 4\r\nL: .DOUBLE L+5\r\n"}},
          true,
-         adr(0) + code("EA04") + "BR L\r\n" + adr(2) + code("A2") + "NOP\r\n" + P28 + ".ALIGN 4\r\n" + adr(4) +
-             code("09000000") + "L: .DOUBLE L+5\r\n",
+         list_adr(0) + list_code("EA04") + "BR L\r\n" + list_adr(2) + list_code("A2") + "NOP\r\n" + P28 +
+             ".ALIGN 4\r\n" + list_adr(4) + list_code("09000000") + "L: .DOUBLE L+5\r\n",
          {.lines = 4, .labels = 1, .refs = 1, .passes = {1}, .bytes = 8, .opcodes = 2}},
     };
     for (const ListCase& c : cases) expect_listing(c);
@@ -125,13 +116,13 @@ TEST(Listing, IncludeFilesInline) {
         {"include file at the end of the main file",
          {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", "; lib\r\n.BYTE 7\r\n"}},
          false,
-         adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'lib.s'\r\n" + P10 + "; lib\r\n" + adr(1) + ".BYTE 7\r\n",
+         list_adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'lib.s'\r\n" + P10 + "; lib\r\n" + list_adr(1) + ".BYTE 7\r\n",
          {.lines = 4, .bytes = 2, .opcodes = 1}},
         {"main file goes on after the include file",
          {{"prog.s", ".INCLUDE 'lib.s'\r\nNOP\r\n"}, {"lib.s", "; lib\r\nNOP\r\n"}},
          true,
-         P28 + ".INCLUDE 'lib.s'\r\n" + P28 + "N; lib\r\n" + adr(0) + code("A2") + "NOP\r\n" + adr(1) + code("A2") +
-             "OP\r\n",
+         P28 + ".INCLUDE 'lib.s'\r\n" + P28 + "N; lib\r\n" + list_adr(0) + list_code("A2") + "NOP\r\n" +
+             list_adr(1) + list_code("A2") + "OP\r\n",
          {.lines = 4, .bytes = 2, .opcodes = 2}},
     };
     for (const ListCase& c : cases) expect_listing(c);
@@ -146,7 +137,7 @@ TEST(Listing, LastLineWithoutLineEnd) {
     EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_EQ(r.console, ok_console({.lines = 1, .bytes = 2, .opcodes = 2, .listed = 8}));
     // The writer copies the text as it was read and adds no line end of its own.
-    EXPECT_EQ(ws.read("prog.s.LST"), adr(0) + "NOP\r\n" + adr(1) + "NOP");
+    EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + "NOP\r\n" + list_adr(1) + "NOP");
 }
 
 // ---------------------------------------------------------------------------
@@ -158,7 +149,7 @@ TEST(ListingFile, NamedAfterTheFirstArgument) {
     ws.write("sub/prog.s", ".BYTE 1\r\n");
     const Result r = ws.run({"sub/prog.s", "-list"});
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(ws.read("sub/prog.s.LST"), adr(0) + ".BYTE 1\r\n");
+    EXPECT_EQ(ws.read("sub/prog.s.LST"), list_adr(0) + ".BYTE 1\r\n");
     EXPECT_EQ(ws.files(), (std::vector<std::string>{"boot_rom.txt", "sub"}));
 }
 
@@ -168,7 +159,7 @@ TEST(ListingFile, ReplacesAnOldListing) {
     ws.write("prog.s.LST", "an old listing that is longer than the new one\r\n");
     const Result r = ws.run({"prog.s", "-code", "-list"});
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(ws.read("prog.s.LST"), adr(0) + code("A2") + "NOP\r\n");
+    EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + list_code("A2") + "NOP\r\n");
 }
 
 TEST(ListingFile, NotWrittenWithoutListOrAfterAnError) {

@@ -3,7 +3,6 @@
 // bytes at once only where eight are left.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "e2e_support.h"
@@ -12,16 +11,6 @@ namespace velmot::e2e {
 namespace {
 
 const std::string P10(10, ' ');
-
-// The address column: eight hex digits and two blanks.
-std::string adr(unsigned a) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X  ", a);
-    return buf;
-}
-
-// The code column: the digits, blank-filled to 18 characters.
-std::string code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
 
 // A line .ASCII "cc...c" of n characters c.
 std::string ascii_line(char c, std::size_t n) {
@@ -61,8 +50,8 @@ TEST(ListingCodeColumn, LastBytesOfTheCodeImageArray) {
         std::string want = P10;
         want += c.last_line;
         want += "\r\n";
-        want += adr(address);
-        want += code(c.first_line);
+        want += list_adr(address);
+        want += list_code(c.first_line);
         want += data;
         want += c.more;
         ASSERT_GE(listing.size(), want.size()) << c.items;

@@ -319,4 +319,12 @@ std::string zero_words(int n) {
     return s;
 }
 
+std::string list_adr(unsigned address) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X  ", address);
+    return buf;
+}
+
+std::string list_code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
+
 }  // namespace velmot::e2e

@@ -118,6 +118,13 @@ std::string image_file(Format format, const std::string& bytes, std::size_t rom,
 // The lines, every one ended by CR LF.
 std::string crlf(const std::vector<std::string>& lines);
 // Two upper-case hexadecimal digits of the low byte of v.
+// The listing's address column: eight hex digits and two blanks.
+std::string list_adr(unsigned address);
+
+// The listing's code column: the hex digits of up to eight bytes,
+// blank-filled to 18 characters.
+std::string list_code(const std::string& digits);
+
 std::string hex2(unsigned v);
 // Bytes as "8F 0A ...", upper-case hexadecimal pairs.
 std::string hex_bytes(const std::string& raw);
