@@ -270,15 +270,22 @@ void KEEP_LIST_TEXT() {
     FLUSH_LIST_TEXT();
 }
 
+namespace {
+
+// The listing text lies in the main file's kept text (KEEP_LIST_TEXT).
+inline bool list_text_kept() {
+    return G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU);
+}
+
+}  // namespace
+
 const char* LIST_TEXT(int32_t from, int32_t to) {
     const char* const in_table = G.LIST_MEM.range(from, to);
-    if (G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU))
-        return G.LIST_PENDING + (from - 1);
-    return in_table;
+    return list_text_kept() ? G.LIST_PENDING + (from - 1) : in_table;
 }
 
 const char* LIST_TEXT_END() {
-    if (G.LIST_SOURCE.is_open() && G.LIST_PENDING_N == static_cast<std::size_t>(G.LIST_COU)) {
+    if (list_text_kept()) {
         const std::string_view text = G.LIST_SOURCE.text();
         return text.data() + text.size();
     }
