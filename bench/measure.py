@@ -8,6 +8,11 @@ after VELMOT on the same case, and a second table compares the two: on a
 machine whose load changes, paired runs compare two builds more fairly than
 two benchmark runs one after the other.
 
+With TOKENIZER set in the environment (the path of bench/tokenize_only,
+which run.sh builds), every round also runs it on the workload, paired with
+its own cat: the least a token-by-token reader costs, a floor under
+velmot's ratio.
+
 DIR holds workload.s (29,000 instructions), half.s (14,500), full.s (every
 table full) and nop.s (one NOP). Each case runs RUNS times, velmot and cat
 in turn (paired runs), round by round, after one warm-up round.
@@ -123,7 +128,7 @@ class Case:
     def run_pair(self, keep):
         status, ru = spawn_rusage(self.argv)
         if status != 0:
-            sys.exit("velmot %s: exit status %d" % (" ".join(self.argv[1:]), status))
+            sys.exit("%s %s: exit status %d" % (os.path.basename(self.argv[0]), " ".join(self.argv[1:]), status))
         _, rc = spawn_rusage(self.cat)
         if keep:
             self.t.append(ru.ru_utime + ru.ru_stime)
@@ -177,11 +182,15 @@ def main():
     # Round by round, every case once per round, so that a change in the
     # machine's load falls on all cases alike; the first round warms up.
     bases = [Baseline(c, baseline) for c in cases] if baseline else []
+    tokenizer = os.environ.get("TOKENIZER")
+    reading = Case("tokens only, workload", [tokenizer, w], w) if tokenizer else None
     for r in range(runs + 1):
         for i, c in enumerate(cases):
             c.run_pair(keep=r > 0)
             if bases:
                 bases[i].run(keep=r > 0)
+        if reading:
+            reading.run_pair(keep=r > 0)
     for c in cases:
         c.measure_rss()
     work, full, nop, half = cases
@@ -194,6 +203,10 @@ def main():
         print("%-26s %10s %9s %7.1f %8d %6.1f MB%s" % (
             c.name, ms(c.med()), ms(cat), ratio, statistics.median(c.faults),
             c.peak / 1024, "" if c.rss_exact else " (upper bound)"))
+    if reading:
+        cat = statistics.median(reading.tcat)
+        print("%-26s %10s %9s %7.1f   (bench/tokenize_only: reads the tokens, assembles nothing)" % (
+            reading.name, ms(reading.med()), ms(cat), reading.med() / cat if cat > 0 else float("inf")))
     base = nop.med()
     lin = (work.med() - base) / (half.med() - base) if half.med() > base else float("nan")
     print("linearity: (t(29000) - t(NOP)) / (t(14500) - t(NOP)) = %.2f" % lin)
@@ -228,6 +241,9 @@ def main():
                 if theirs:
                     line += "   baseline %14s  %.2fx" % ("{:,}".format(theirs), theirs / mine)
             print(line)
+        counted = instructions(reading.argv) if reading else None
+        if counted is not None:
+            print("%-26s %14s" % (reading.name, "{:,}".format(counted)))
     print()
     print("goals: workload <= 3x cat: %s; NOP <= 2 ms and <= 200 faults: %s; "
           "full < 15 ms: %s; linearity <= 2.1: %s; peak RSS (workload) <= 6.5 MB: %s" % (

@@ -30,6 +30,17 @@ VELMOT=$(cd "$(dirname "$VELMOT")" && pwd)/$(basename "$VELMOT")
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The reference that only splits the source into tokens (a floor under
+# velmot's ratio), built as the Release velmot is: -O3, static.
+TOKENIZER=$tmp/tokenize_only
+cxx=${CXX:-c++}
+if ! "$cxx" -std=c++20 -O3 -static -o "$TOKENIZER" "$here/tokenize_only.cpp" 2>/dev/null &&
+   ! "$cxx" -std=c++20 -O3 -o "$TOKENIZER" "$here/tokenize_only.cpp"; then
+  echo "tokenize_only: not built with $cxx; its row is left out" >&2
+  TOKENIZER=
+fi
+export TOKENIZER
+
 python3 "$here/gen_workload.py" 29000 -o "$tmp/workload.s"
 python3 "$here/gen_workload.py" 14500 -o "$tmp/half.s"
 python3 "$here/gen_full.py" -o "$tmp/full.s"
