@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of velmot: builds the Release binary into bench/build, generates
-# the sources into a temporary folder and times velmot against cat on them.
+# the sources into a temporary folder and times velmot against cat on them,
+# and beside it bench/tokenize_only, which reads the workload's tokens and
+# nothing else: a floor under velmot's ratio to cat.
 #
 #   bench/run.sh [RUNS]        RUNS paired runs per case, default 10
 #
