@@ -28,6 +28,7 @@ const char* ERROR_TEXT(int32_t i) {
         case E_GENERATION_CODE: return " Illegal Opcode Generation-Code";
         case E_DIV_ZERO: return " Division by zero";
         case E_UNKNOWN_NAME: return " Unknown name in expression";
+        case E_TOKEN_TOO_LONG: return " Token longer than 80 characters";
         default: return "";
     }
 }

@@ -30,6 +30,7 @@ enum ErrorNumber : int32_t {
     E_GENERATION_CODE = 25,  // " Illegal Opcode Generation-Code"
     E_DIV_ZERO = 26,         // " Division by zero" (in a constant expression)
     E_UNKNOWN_NAME = 27,     // " Unknown name in expression"
+    E_TOKEN_TOO_LONG = 28,   // " Token longer than 80 characters"
 };
 
 // Text of error number i, empty for a number that has none.

@@ -6,6 +6,7 @@
 #include "labels/label_refs.h"
 #include "operands/address_parser.h"
 #include "operands/emission.h"
+#include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -16,7 +17,7 @@ namespace {
 
 // RET, RETT, RXP and the frame size of ENTER: a constant as a displacement.
 void write_constant_disp() {
-    GETST();
+    GETST_VALUE();
     GET_ZAHL();
     if (!G.KONSTANTE) SHOW_ERROR(E_CONST_EXPECTED);
     WR_DISP(G.ZAHL);
@@ -61,9 +62,12 @@ void ENCODE_BR() {
     // Branch folding: earlier references to a label standing on this BR now
     // name the BR's own target.
     const int32_t own = G.S_LABELS;
+    // A return before any reference leaves BR_LIMIT at 0: there is no
+    // reference 0 to look at.
+    const int32_t lowest = G.BR_LIMIT > 1 ? G.BR_LIMIT : 1;
     int32_t i = G.LABELS;
     while (G.LABEL_ADR[i] == G.INSTRUC) {
-        for (int32_t r = own - 1; r >= G.BR_LIMIT; --r) {
+        for (int32_t r = own - 1; r >= lowest; --r) {
             if (G.SOURCE_LAB[r] == G.HOCH[i] && G.SOURCE_LABM[r] == G.MITTE[i] &&
                 G.SOURCE_LABL[r] == G.UNTEN[i] && G.SOURCE_ADDEND[r] == 0) {
                 G.SOURCE_LAB[r] = G.SOURCE_LAB[own];
@@ -95,8 +99,12 @@ void ENCODE_REG_LIST() {
     const int base = IS_REVERSED_MASK(G.OP_PATTERN) ? 8 : 0;
     int32_t mask = 0;
     bool bad = false;
+    // A list of blanks only, "[ ]", is the empty list, as old frame macros
+    // write it.
+    const std::string_view inside = G.ST.view().substr(1, static_cast<std::size_t>(len - 2));
+    const bool blank = inside.find_first_not_of(' ') == std::string_view::npos;
     // "[R0,R1]": one R and one digit per register, single commas between.
-    for (int p = 3; p < len; p += 3) {
+    for (int p = 3; p < len && !blank; p += 3) {
         const char digit = G.ST.at(p - 1);
         if (digit < '0' || digit > '7' || G.ST.at(p - 2) != 'R' ||
             (p < len - 1 && G.ST.at(p) != ',') || (mask & RMASK[base + digit - '0'])) {
@@ -105,7 +113,7 @@ void ENCODE_REG_LIST() {
         }
         mask += RMASK[base + digit - '0'];
     }
-    if (!bad && len > 2 && (len - 2) % 3 != 2) bad = true;
+    if (!bad && !blank && (len - 2) % 3 != 2) bad = true;
     if (bad) {
         SHOW_ERROR(E_REG_MASK);
         return;

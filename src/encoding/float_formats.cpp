@@ -6,6 +6,7 @@
 #include "encoding/peephole.h"
 #include "operands/address_parser.h"
 #include "operands/emission.h"
+#include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -17,7 +18,7 @@ namespace {
 // The constant after a comma: NEXT, GETST, GET_ZAHL.
 void read_trailing_constant() {
     NEXT();
-    GETST();
+    GETST_VALUE();
     GET_ZAHL();
 }
 
@@ -124,7 +125,7 @@ void ENCODE_EXTS_INSS() {
         G.OP_TEMP = SHIFT(G.ZAHL, 5);
     }
     if (G.C != ',') SHOW_ERROR(SYNTAX);
-    GETST();
+    GETST_VALUE();
     GET_ZAHL();
     if (G.KONSTANTE && G.ZAHL >= 1 && G.ZAHL <= 32)
         EMIT_BYTE(G.OP_TEMP + G.ZAHL - 1);

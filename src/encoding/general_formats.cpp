@@ -6,6 +6,7 @@
 #include "labels/label_refs.h"
 #include "operands/address_parser.h"
 #include "operands/emission.h"
+#include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -111,7 +112,7 @@ void ENCODE_TWO_BYTE() {
 }
 
 void ENCODE_QUICK() {
-    GETST();
+    GETST_VALUE();
     GET_ZAHL();
     if (!G.KONSTANTE || G.ZAHL < -8 || G.ZAHL > 7) {
         SHOW_ERROR(E_CONST_RANGE);

@@ -6,6 +6,7 @@
 #include "diagnostics/diagnostics.h"
 #include "labels/label_refs.h"
 #include "operands/emission.h"
+#include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -36,13 +37,14 @@ inline uint16_t token_pair() {
 // EXT(n), EXT(n)+m, EXT(n)-m, from the token after EXT on.
 void external_operand(Operand& d) {
     d.MODUS = EXTERNAL;
-    GETST();
+    GETST();  // the group is EXT's own: an expression within it
+    EXTEND_EXPRESSION_TOKEN();
     GET_ZAHL();
     if (!G.KONSTANTE || G.C != ')') SHOW_ERROR(SYNTAX);
     if (G.KONSTANTE) d.DISP1 = G.ZAHL;
     GET_C();
     if (G.C == '+' || G.C == '-') {
-        GETST();
+        GETST_VALUE();
         GET_ZAHL();
         if (G.KONSTANTE)
             d.DISP2 = G.ZAHL;
@@ -185,9 +187,15 @@ void parse_operand(Operand& d, bool source) {
     d.INDEX = -1;
     d.PC_NUM = false;
     // An operand written in parentheses, (R0): the token reader drops the
-    // opening one, and the closing one must follow the token.
-    const bool parenthesized = G.C == '(';
-    GETST();
+    // opening one, and the closing one must follow the token. A group that
+    // begins an expression, as in (A+3)*4, is read with the expression.
+    bool parenthesized = G.C == '(';
+    if (parenthesized && READ_GROUP_EXPRESSION()) {
+        parenthesized = false;
+    } else {
+        GETST();
+        EXTEND_EXPRESSION_TOKEN();
+    }
     d.PLACE = G.TOKEN_PLACE;
     if (G.C == '(')
         relative_operand(d);
@@ -208,8 +216,10 @@ void ADRESSE_S() {
 
 void NEXT() {
     if (G.C != ',') {
+        // What the operand left behind may be read away (a blank, a closing
+        // parenthesis), but nothing of the operand may be dropped.
         GETST();
-        if (G.C != ',') SHOW_ERROR(SYNTAX);
+        if (G.C != ',' || !G.ST.empty()) SHOW_ERROR(SYNTAX);
     }
 }
 

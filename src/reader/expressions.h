@@ -1,12 +1,16 @@
-// Constant expressions: number forms and .EQU constants joined by the
-// operators of C, evaluated in two's complement of 32 (or 64) bits. There are
-// no parentheses, since they mean addressing modes, and an expression holds
-// no blank: the token reader delivers it as one token.
+// Constant expressions: number forms, character constants and .EQU
+// constants joined by the operators of C, evaluated in two's complement of 32
+// (or 64) bits, with parentheses for grouping. An expression holds no blank.
 //
 //   unary - ~ +     * / %     + -     << >>     &     ^     |
 //
 // from the most binding to the least. A constant's value text may itself be
 // an expression.
+//
+// The token reader splits at parentheses, which mostly mean addressing
+// modes, and folds letters to capitals: an expression that holds a group, as
+// in (A+3)*4, or a character constant, as in 'a'+1, is taken from the source
+// text instead (READ_GROUP_EXPRESSION, EXTEND_EXPRESSION_TOKEN).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,7 @@ enum class ExprStatus {
     SYNTAX,        // not an expression of this language
     DIV_ZERO,      // a division or remainder by zero
     UNKNOWN_NAME,  // a name that is no constant (name holds it)
+    RANGE,         // a literal wider than the expression's bits
 };
 
 struct ExprResult {
@@ -32,8 +37,41 @@ struct ExprResult {
 // name: it holds an operator, not counting one sign in front.
 bool IS_EXPRESSION(std::string_view text);
 
-// Evaluates a constant expression in `bits` (32 or 64) bits.
-ExprResult EVAL_EXPRESSION(std::string_view text, int bits);
+// The value of a name that is no constant (a label in the closing phase):
+// true with the value, false when it has none.
+using NameValue = bool (*)(std::string_view name, int64_t& value);
+
+// Evaluates a constant expression in `bits` (32 or 64) bits; names that are
+// no constant are given by labels, where it is not null.
+ExprResult EVAL_EXPRESSION(std::string_view text, int bits, NameValue labels = nullptr);
+
+// The extent of an expression in a source text, as a scan of its characters
+// finds it (names are not looked up): from `from`, up to the first character
+// that cannot continue it. `end` is npos where no expression begins at
+// `from`, or where a group in it is an addressing mode, such as (R1) or (FP).
+struct ExprExtent {
+    std::size_t end = std::string_view::npos;
+    bool group = false;       // it holds a parenthesised group
+    bool character = false;   // it holds a character constant
+    bool lone_group = false;  // it is one group and nothing else, as (A+3)
+};
+ExprExtent SCAN_EXPRESSION(std::string_view text, std::size_t from);
+
+// With C an opening parenthesis, before the token is read: reads an
+// expression that begins with that group and is more than the group alone,
+// such as (A+3)*4 or ((2+3)*4), as the token in ST. False, with nothing
+// read, for any other (an addressing mode such as (R0), or a lone group).
+bool READ_GROUP_EXPRESSION();
+
+// After GETST: where the token begins an expression that the reader's
+// separators cut short, such as -(2+1)*2, 4*(1+2) or 'A'+1, ST becomes the
+// whole expression as written (capitals outside quotes) and C what follows
+// it. False, with nothing read, for any other token.
+bool EXTEND_EXPRESSION_TOKEN();
+
+// GETST for a token where a value stands: a group or a character constant
+// in an expression is read with it.
+void GETST_VALUE();
 
 // A label with a constant offset, "TAB+4" or "TAB-2*SIZE": true with the
 // label's name and the offset when text has that form and the offset, which

@@ -16,7 +16,9 @@ void DO_INCLUDE() {
         SHOW_ERROR(E_INCLUDE_LEVEL);
         return;
     }
+    G.LONG_ITEMS = true;  // a long name is taken from the source text below
     GETST();
+    G.LONG_ITEMS = false;
     if (G.STATEMENT_FAILED) return;  // the operand itself was faulty: nothing is opened
     std::string_view tok = G.ST.view();
     std::string name;

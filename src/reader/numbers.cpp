@@ -140,35 +140,43 @@ void DOUBLE_INT(double d, int32_t& ms, int32_t& ls) {
 
 namespace {
 
+// Whether a label operand with a constant offset, TAB+4 or TAB-2*SIZE, also
+// written with the suffix :D of a four-byte displacement.
+bool label_with_offset(std::string_view token) {
+    if (token.size() > 2 && token[token.size() - 2] == ':') token.remove_suffix(2);
+    std::string label;
+    int32_t offset = 0;
+    return SPLIT_LABEL_OFFSET(token, label, offset);
+}
+
 // A token that is no number form may be a constant expression (COUNT*4+2):
-// its value, or a clear error; a label with an offset (TAB+4) and anything
-// else that is no expression stay no number, for the caller to judge.
+// its value, or a clear error; a label with an offset (TAB+4) stays no
+// number, for the caller to judge.
 void expression(std::string_view written) {
     const std::string token(written);  // written may be ST itself
     G.ST.assign(token);
     const ExprResult r = EVAL_EXPRESSION(token, 32);
+    ErrorNumber error = SYNTAX;
     switch (r.status) {
         case ExprStatus::OK:
             G.KONSTANTE = true;
             G.ZAHL = static_cast<int32_t>(r.value);
-            break;
-        case ExprStatus::DIV_ZERO:
-            SHOW_ERROR(E_DIV_ZERO);
-            G.KONSTANTE = true;
-            G.ZAHL = 0;
-            break;
-        case ExprStatus::UNKNOWN_NAME: {
-            std::string label;
-            int32_t offset = 0;
-            if (SPLIT_LABEL_OFFSET(token, label, offset)) break;
-            SHOW_ERROR(E_UNKNOWN_NAME);
-            G.KONSTANTE = true;
-            G.ZAHL = 0;
-            break;
-        }
-        case ExprStatus::SYNTAX:
-            break;
+            return;
+        case ExprStatus::DIV_ZERO: error = E_DIV_ZERO; break;
+        case ExprStatus::RANGE: error = E_CONST_RANGE; break;
+        case ExprStatus::UNKNOWN_NAME: error = E_UNKNOWN_NAME; break;
+        case ExprStatus::SYNTAX: error = SYNTAX; break;
     }
+    if (label_with_offset(token)) return;
+    SHOW_ERROR(error);
+    G.KONSTANTE = true;
+    G.ZAHL = 0;
+}
+
+// Adds a digit to a literal of 32 bits; false when it no longer fits.
+inline bool add_digit(uint64_t& v, uint32_t base, uint32_t digit) {
+    v = v * base + digit;
+    return v <= 0xFFFFFFFFu;
 }
 
 // Every form that the one pass of GET_ZAHL does not read.
@@ -193,8 +201,9 @@ void expression(std::string_view written) {
         signed_ = true;
         s.remove_prefix(1);
     }
-    uint32_t v = 0;
+    uint64_t v = 0;
     bool number = true;
+    bool fits = true;  // the literal fits in 32 bits
     const std::size_t len = s.size();
     const char first = at(0);
     if (first == 'B' || first == 'X') {
@@ -205,13 +214,16 @@ void expression(std::string_view written) {
                 if (static_cast<uint32_t>(d) >= base)
                     number = false;
                 else
-                    v = v * base + static_cast<uint32_t>(d);
+                    fits &= add_digit(v, base, static_cast<uint32_t>(d));
             }
         } else {
             number = false;
         }
     } else if (first == '\'') {
-        if (len > 6) {
+        // Characters between two quotes; one followed by more, as 'A'+1,
+        // is an expression.
+        const std::size_t close = s.find('\'', 1);
+        if (len > 6 || (close != std::string_view::npos && close + 1 < len)) {
             number = false;
         } else {
             for (std::size_t i = 1; i + 1 < len; ++i) v = v * 256 + static_cast<unsigned char>(s[i]);
@@ -220,16 +232,21 @@ void expression(std::string_view written) {
         for (std::size_t i = 0; i < len; ++i) {
             const char c = s[i];
             if (c >= '0' && c <= '9')
-                v = v * 10 + static_cast<uint32_t>(c - '0');
+                fits &= add_digit(v, 10, static_cast<uint32_t>(c - '0'));
             else
                 number = false;
         }
     }
     G.KONSTANTE = number;
     if (number) {
-        G.ZAHL = static_cast<int32_t>(negative ? 0u - v : v);
-    } else if (IS_EXPRESSION(token)) {
-        expression(token);  // ST stays the token as written
+        if (!fits) SHOW_ERROR(E_CONST_RANGE);  // a literal wider than 32 bits
+        const uint32_t low = static_cast<uint32_t>(v);
+        G.ZAHL = static_cast<int32_t>(negative ? 0u - low : low);
+    } else if (IS_EXPRESSION(token) || (substituted && IS_EXPRESSION(value->view())) ||
+               (signed_ && !substituted && constant_named(s) != nullptr)) {
+        // An expression, a constant whose value is one, or a constant with a
+        // sign in front (-SIZE): ST stays the token as written.
+        expression(token);
         return;
     }
     if (substituted)
@@ -248,7 +265,8 @@ void GET_ZAHL() {
         const int n = G.ST.size();
         const char* const p = G.ST.data();
         const int first = n > 0 && (p[0] == '-' || p[0] == '+') ? 1 : 0;
-        if (first < n && static_cast<unsigned char>(p[first] - '0') <= 9) {
+        // At most nine digits: they always fit in 32 bits.
+        if (first < n && n - first <= 9 && static_cast<unsigned char>(p[first] - '0') <= 9) {
             uint32_t v = 0;
             int i = first;
             for (; i < n; ++i) {

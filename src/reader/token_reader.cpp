@@ -189,8 +189,10 @@ void plain_token_run() {
     const char* const copy_end = static_cast<std::size_t>(end - p) > room ? p + room : end;
     char* f = folded;
     for (; p < copy_end && kind(p) == NAME; ++p) *f++ = CHARS.upper[static_cast<unsigned char>(*p)];
-    if (p == copy_end)
-        while (p < end && kind(p) == NAME) ++p;  // beyond the capacity
+    if (p == copy_end && p < end && kind(p) == NAME) {
+        G.TOKEN_CUT = true;  // beyond the capacity
+        while (p < end && kind(p) == NAME) ++p;
+    }
     G.ST.append(std::string_view(folded, static_cast<std::size_t>(f - folded)));
     if (p < end && kind(p) == SEPARATOR) {
         G.C = *p == '\t' ? ' ' : *p;
@@ -231,6 +233,8 @@ bool read_item_rest(char closing, bool fold) {
     const std::size_t left = static_cast<std::size_t>(G.INFI.limit() - at);
     const void* found = std::memchr(at, closing, left);
     const std::size_t inside = found ? static_cast<std::size_t>(static_cast<const char*>(found) - at) : left;
+    // The closing character needs room too.
+    if (inside + 1 > static_cast<std::size_t>(ST_LENG - G.ST.size())) G.TOKEN_CUT = true;
     if (fold) {
         append_upcased(at, inside);
     } else {
@@ -519,6 +523,10 @@ namespace {
                 G.STOP = true;
             } else {
                 if (G.ST.empty()) mark_token_start();
+                // A quote after other characters, but for the one of X'1F
+                // and B'101: a character constant within the token.
+                if (G.C == '\'' && G.ST.back() != 'X' && G.ST.back() != 'B') G.TOKEN_QUOTE = true;
+                if (G.ST.size() == ST_LENG) G.TOKEN_CUT = true;
                 G.ST.push_back(upcase(G.C));
             }
         }
@@ -572,8 +580,8 @@ bool fast_plain_token() {
     }
     len += static_cast<int>(i);
     p += i;
-    if (i == copy_n)
-        while (p < end && (fold(*p) & NAME_BIT)) ++p;
+    // A token longer than ST is left to the steps, which report it.
+    if (i == copy_n && p < end && (fold(*p) & NAME_BIT)) return false;
     if (p == end) return false;
     // What ends it.
     enum { LOOKAHEAD, LINE_END, DONE } then = LOOKAHEAD;
@@ -669,7 +677,16 @@ namespace {
 
 // A plain token of any shape, step by step (see fast_plain_token). Out of
 // line, so that GETST's common path keeps a small frame.
+// A token longer than ST: an error, but for a quoted item that the caller
+// reads from the source text itself (LONG_ITEMS), which TOKEN_CUT tells.
+void token_cut() {
+    if (G.LONG_ITEMS && G.ST.at(0) == '\'') return;
+    G.TOKEN_CUT = false;
+    SHOW_ERROR(E_TOKEN_TOO_LONG);
+}
+
 [[gnu::noinline]] void plain_token() {
+    G.TOKEN_CUT = false;
     if (!TRENNER(G.C)) {
         G.ST.assign(std::string_view(&G.C, 1));
         mark_token_start();
@@ -683,6 +700,7 @@ namespace {
         if (!plain_token_step()) return;
     }
     skip_to_lookahead();
+    if (G.TOKEN_CUT) token_cut();
 }
 
 }  // namespace
@@ -693,10 +711,54 @@ namespace {
 // plain_token.
 [[gnu::noinline]] void item_token() {
     if (G.C == '[' && fast_bracket_item()) return;
+    G.TOKEN_CUT = false;
     if (quoted_item()) skip_to_lookahead();
+    if (G.TOKEN_CUT) token_cut();
 }
 
 }  // namespace
+
+void READ_TOKEN_TEXT(std::size_t from, std::size_t to) {
+    const std::string_view text = G.INFI.text();
+    // Where the reader has read beyond the text already, the token began at
+    // from and the lookahead behind it stands: ST alone is new.
+    const bool behind = to > G.INFI.pos();
+    if (behind) {
+        G.LIST_CTRL = false;
+        mark_token_at(from);
+    }
+    G.ST.clear();
+    bool quoted = false;
+    bool cut = false;
+    for (std::size_t p = from; p < to; ++p) {
+        char c = text[p];
+        if (c == '\'' && !quoted) {
+            // The quote of X'1F or B'101 opens nothing.
+            const char before = p > from ? CHARS.upper[static_cast<unsigned char>(text[p - 1])] : '\0';
+            auto name_char = [](char k) {
+                const char u = CHARS.upper[static_cast<unsigned char>(k)];
+                return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '$';
+            };
+            const bool base = (before == 'X' || before == 'B') && (p - 1 == from || !name_char(text[p - 2]));
+            if (!base) quoted = true;
+        } else if (c == '\'' && quoted) {
+            quoted = false;
+        } else if (!quoted) {
+            c = CHARS.upper[static_cast<unsigned char>(c)];
+        }
+        if (G.ST.size() == ST_LENG)
+            cut = true;
+        else
+            G.ST.push_back(c);
+    }
+    if (behind) {
+        read_run(G.INFI.cursor(), to - G.INFI.pos());
+        G.C = ' ';
+        G.STOP = true;
+        skip_to_lookahead();
+    }
+    if (cut) SHOW_ERROR(E_TOKEN_TOO_LONG);
+}
 
 void GETST() {
     G.LIST_CTRL = false;

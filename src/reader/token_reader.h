@@ -12,6 +12,13 @@ void GETST();
 void GET_C();
 void NEW_LINE();
 
+// Makes the source text from..to of the file being read the current token,
+// as GETST would deliver one token there: ST the text (capitals outside
+// quotes), its place that of from, C the lookahead after it. The reader
+// stands after from; where it has read beyond `to` already, it read a token
+// that began at from, and only ST changes.
+void READ_TOKEN_TEXT(std::size_t from, std::size_t to);
+
 // Appends one character to the listing text buffer.
 void LIST_APPEND(char c);
 

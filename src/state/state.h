@@ -379,6 +379,9 @@ struct RunState {
     int32_t LIST_TOKEN = 1;      // position of the line on which the last token began
     std::size_t TOKEN_POS = 0;   // position in INFI of the last token's first character
     SourcePlace TOKEN_PLACE;     // where the last token began
+    bool TOKEN_QUOTE = false;    // a plain token held a character constant's quote (as in 1+'A'); cleared by its reader
+    bool LONG_ITEMS = false;     // a quoted item longer than ST may be read: its caller takes it from the text
+    bool TOKEN_CUT = false;      // such an item was longer than ST
     SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
     std::size_t LINE_START_OLD = 0;  // the main file's LINE_START while an include file is read
@@ -424,6 +427,7 @@ struct RunState {
     Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};  // calculation list: the packed name's last part
     Table<SourcePlace, 1, RECH_MAX> RECH_PLACE{"RECH_PLACE"};  // calculation list: where the term stands
     int32_t RECH_ANZ = 0;  // entries in the calculation list
+    std::vector<std::string> RECH_TEXT;  // the texts of LABEL_EXPRESSION entries (RECH_VARM indexes them)
     bool MINUS_FLAG = false;  // the next data item or term is subtracted
     bool ENDE_RECH = false;  // the expression being read has ended
     int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)

@@ -1,6 +1,9 @@
 #include "statements/data_directives.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <iomanip>
 #include <ostream>
 
@@ -52,89 +55,155 @@ void record_expression() {
     G.MEM_POI += G.IMME;
 }
 
-// The characters that end an item outside quotes, the operators of an
-// expression and among them those other than + and -, and the quote.
-constexpr uint8_t ITEM_END = 1, ANY_OPERATOR = 2, OTHER_OPERATOR = 4, QUOTE = 8;
+// The kinds of characters of a data item in the source text: those that end
+// it outside quotes and groups, the signs, the other operators, the
+// parentheses and the quote.
+constexpr uint8_t ITEM_END = 1, SIGN = 2, OTHER_OPERATOR = 4, PARENTHESIS = 8, QUOTE = 16;
 struct ItemChars {
     uint8_t is[256];
     constexpr ItemChars() : is() {
-        for (unsigned char c : {',', ';', ' ', '\t', '\r', '\n', '(', ')'}) is[c] = ITEM_END;
-        for (unsigned char c : {'+', '-'}) is[c] = ANY_OPERATOR;
-        for (unsigned char c : {'*', '/', '%', '<', '>', '&', '^', '|', '~'}) is[c] = ANY_OPERATOR | OTHER_OPERATOR;
+        for (unsigned char c : {',', ';', ' ', '\t', '\r', '\n'}) is[c] = ITEM_END;
+        for (unsigned char c : {'+', '-'}) is[c] = SIGN;
+        for (unsigned char c : {'*', '/', '%', '<', '>', '&', '^', '|', '~'}) is[c] = OTHER_OPERATOR;
+        for (unsigned char c : {'(', ')'}) is[c] = PARENTHESIS;
         is[static_cast<unsigned char>('\'')] = QUOTE;
     }
 };
 constexpr ItemChars ITEM_CHARS;
 
-// Whether the source text of the data item that begins with the token just
-// read holds a character of the kinds in mask, over the characters that
-// item_text takes. Speed: no text is built, and a letter or digit costs one
-// look into the table.
-bool item_holds(uint8_t mask) {
+// Where the data item about to be read begins in the source text: at C, or
+// behind the comma in C on the same line; npos where that is not known.
+std::size_t item_start() {
     const std::string_view text = G.INFI.text();
-    const std::size_t start = G.TOKEN_POS;
-    bool quoted = false;
-    for (std::size_t p = start; p < text.size(); ++p) {
+    std::size_t p = G.INFI.pos();
+    if (G.C != ',') {
+        if (p == 0 || G.C == ' ') return std::string_view::npos;
+        return p - 1;
+    }
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    if (p >= static_cast<std::size_t>(G.INFI.limit() - text.data()) || ITEM_CHARS.is[static_cast<unsigned char>(text[p])] == ITEM_END)
+        return std::string_view::npos;
+    return p;
+}
+
+// Whether the item at `from` is an expression that the data separators,
+// which split an item at + and -, would not read whole: one with a group, a
+// character constant with an operator, an operator other than + and -, two
+// signs in a row (5+-2), or, in a .QUAD, any operator or a long literal
+// (the item is evaluated in 64 bits). Speed: one look into a table per
+// character, up to the item's end.
+bool item_needs_expression(std::size_t from, bool quad) {
+    const std::string_view text = G.INFI.text();
+    bool quoted = false, sign_before = false, quote = false, operators = false;
+    std::size_t p = from;
+    for (; p < text.size(); ++p) {
         const uint8_t kind = ITEM_CHARS.is[static_cast<unsigned char>(text[p])];
-        if (kind == 0) continue;
-        if (kind & mask) return true;
-        if (kind == ITEM_END) {
-            if (!quoted) break;
+        if (kind == 0) {
+            sign_before = false;
+            continue;
+        }
+        if (quoted) {
+            if (kind == QUOTE) quoted = false;
+            continue;
+        }
+        if (kind == ITEM_END) break;
+        if (kind & (OTHER_OPERATOR | PARENTHESIS)) return true;
+        if (kind == SIGN) {
+            if (sign_before) return true;
+            sign_before = p > from;
+            operators |= p > from;
         } else if (kind == QUOTE) {
-            // Outside quotes the character before it is the last one taken,
-            // folded; the quote of X'1F and B'101 opens nothing.
-            const char before = p > start ? text[p - 1] : '\0';
-            const bool base_quote = before == 'X' || before == 'B' || before == 'x' || before == 'b';
-            if (quoted)
-                quoted = false;
-            else if (!base_quote)
+            // The quote of X'1F and B'101 opens nothing.
+            const char before = p > from ? text[p - 1] : '\0';
+            if (before != 'X' && before != 'B' && before != 'x' && before != 'b') {
                 quoted = true;
+                quote = true;
+            }
+            sign_before = false;
         }
     }
-    return false;
+    if (quote && operators) return true;  // 'A'+1
+    return quad && (operators || p - from > 9);
 }
 
-// The source text of the data item that begins with the token just read,
-// letters in capitals outside quotes, with the item's sign in front.
-std::string item_text() {
-    const std::string_view text = G.INFI.text();
-    std::string item = G.MINUS_FLAG ? "-" : "";
-    bool quoted = false;
-    for (std::size_t p = G.TOKEN_POS; p < text.size(); ++p) {
-        char c = text[p];
-        if (!quoted && ITEM_CHARS.is[static_cast<unsigned char>(c)] == ITEM_END) break;
-        // A quote opens a character constant, except the one of X'1F and B'101.
-        const bool base_quote = !quoted && !item.empty() && (item.back() == 'X' || item.back() == 'B');
-        if (c == '\'' && !base_quote) quoted = !quoted;
-        if (!quoted && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        item.push_back(c);
-    }
-    return item;
+// The value of a label in the closing phase, for the evaluator: the
+// address of its record.
+bool label_address(std::string_view name, int64_t& value) {
+    char padded[LAB_LENG];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, name.data(), std::min<std::size_t>(name.size(), LAB_LENG));
+    int32_t high, middle, low;
+    ST_INT3(std::string_view(padded, LAB_LENG), high, middle, low);
+    if (!SUCH_LABEL(high, middle, low)) return false;
+    value = G.INST_ADR[G.LABEL_ADR[G.POINTER[G.LAB_IN]]];
+    return true;
 }
 
-// A data item written as a constant expression that the data separators,
-// which split an item at + and -, would not read whole: one with operators
-// other than + and -, or any expression of a .QUAD, which is evaluated in 64
-// bits. Returns false, having read nothing more, for every other item and
-// for one that names a label: the calculation of the item goes on as before.
-bool data_expression() {
-    if (G.TOKEN_PLACE.file != G.FILE_INDEX || G.TOKEN_POS >= G.INFI.text().size()) return false;
+// A data item read whole from the source text as an expression (see
+// item_needs_expression): its value now, or, where it names a label, an
+// entry of the calculation list with its text, evaluated with the final
+// addresses. False, with nothing read, for an item of any other form.
+bool whole_expression_item() {
+    const std::size_t from = item_start();
     const bool quad = G.IMME == 8;
-    // An item without an operator is no expression, and one of another size
-    // without an operator other than + and - is left to the calculation.
-    if (!item_holds(quad ? ANY_OPERATOR : OTHER_OPERATOR)) return false;
-    const std::string item = item_text();
-    if (!IS_EXPRESSION(item)) return false;
-    if (!quad && item.find_first_of("*/%<>&^|~") == std::string::npos) return false;
-    const ExprResult r = EVAL_EXPRESSION(item, quad ? 64 : 32);
-    if (r.status == ExprStatus::UNKNOWN_NAME || r.status == ExprStatus::SYNTAX) return false;
-    if (r.status == ExprStatus::DIV_ZERO) SHOW_ERROR(E_DIV_ZERO);
+    if (from == std::string_view::npos || !item_needs_expression(from, quad)) return false;
+    const std::string_view text = G.INFI.text();
+    const ExprExtent extent = SCAN_EXPRESSION(text, from);
+    if (extent.end == std::string_view::npos || extent.end < G.INFI.pos()) return false;
+    if (extent.character && !extent.group && text[from] == '\'' && text[extent.end - 1] == '\'' &&
+        text.substr(from + 1, extent.end - from - 2).find('\'') == std::string_view::npos)
+        return false;  // a string alone
+    READ_TOKEN_TEXT(from, extent.end);
     const SourcePlace place = G.TOKEN_PLACE;
-    while (G.C == '+' || G.C == '-') GETST();  // the item's further tokens
+    const ExprResult r = EVAL_EXPRESSION(G.ST.view(), quad ? 64 : 32);
+    if (r.status == ExprStatus::UNKNOWN_NAME) {
+        // Labels: the whole text waits for the final addresses.
+        ++G.RECH_ANZ;
+        const int32_t n = G.RECH_ANZ;
+        G.RECH_PLACE[n] = place;
+        G.RECH_DEF[n] = LABEL_EXPRESSION;
+        G.RECH_VAR[n] = G.MEM_POI;
+        G.RECH_VARM[n] = static_cast<int32_t>(G.RECH_TEXT.size());
+        G.RECH_VARL[n] = G.IMME;
+        G.RECH_TEXT.push_back(G.ST.str());
+        G.MEM_POI += G.IMME;
+        return true;
+    }
+    if (r.status == ExprStatus::DIV_ZERO) SHOW_ERROR(E_DIV_ZERO);
+    if (r.status == ExprStatus::RANGE) SHOW_ERROR(E_CONST_RANGE);
+    if (r.status == ExprStatus::SYNTAX) SHOW_ERROR(SYNTAX);
     const uint64_t v = static_cast<uint64_t>(r.value);
     WR_VALUE(static_cast<int32_t>(static_cast<uint32_t>(v)), static_cast<int32_t>(static_cast<uint32_t>(v >> 32)),
              G.IMME, ByteOrder::LSB_FIRST, place);
     return true;
+}
+
+// The closing phase's evaluation of a LABEL_EXPRESSION entry.
+void eval_label_expression(int32_t i) {
+    const std::string& text = G.RECH_TEXT[static_cast<std::size_t>(G.RECH_VARM[i])];
+    const int32_t size = G.RECH_VARL[i];
+    const ExprResult r = EVAL_EXPRESSION(text, size == 8 ? 64 : 32, label_address);
+    if (r.status == ExprStatus::UNKNOWN_NAME) {
+        // As for a label term of a sum: the search's values, the name.
+        CONSOLE() << "Error in calculation : " << std::setw(5) << G.LAB_IN << std::setw(5) << G.LIMES
+                  << std::setw(5) << G.START << '\n';
+        std::string padded = r.name.substr(0, LAB_LENG);
+        padded.resize(LAB_LENG, ' ');
+        int32_t high, middle, low;
+        ST_INT3(padded, high, middle, low);
+        SHOW_NOT_DEFINED(high, middle, low, G.RECH_PLACE[i], "Error in calculation: ");
+        return;
+    }
+    if (r.status != ExprStatus::OK) {
+        const char* what = r.status == ExprStatus::DIV_ZERO ? "division by zero" : "value out of range";
+        CONSOLE() << "Error in calculation : " << what << " in " << text << '\n';
+        G.ERROR = true;
+        WRITE_DIAGNOSTIC(G.RECH_PLACE[i], "error", std::string("Error in calculation: ") + what + " in " + text);
+        return;
+    }
+    const uint64_t v = static_cast<uint64_t>(r.value);
+    PATCH_VALUE(G.RECH_VAR[i], static_cast<int32_t>(static_cast<uint32_t>(v)),
+                static_cast<int32_t>(static_cast<uint32_t>(v >> 32)), size, ByteOrder::LSB_FIRST, G.RECH_PLACE[i]);
 }
 
 }  // namespace
@@ -144,7 +213,13 @@ void DO_DATA(int row) {
     G.IMME = OPCODE_ROW(row).OP_IMM;
     G.MINUS_FLAG = (G.C == '-');
     G.DATA_TRENNER = true;
+    G.LONG_ITEMS = true;  // a long string is taken from the source text
     do {
+        if (whole_expression_item()) {
+            G.MINUS_FLAG = false;
+            continue;
+        }
+        G.TOKEN_CUT = false;
         GETST();
         if (G.ST.empty()) {
             if (G.MINUS_FLAG || G.C != '-') {
@@ -154,12 +229,17 @@ void DO_DATA(int row) {
                 GETST();
             }
         }
-        if (G.ST.at(0) != '\'' && data_expression()) {
-            // written whole
-        } else if (G.ST.at(0) == '\'') {
+        if (G.ST.at(0) == '\'') {
             if (G.IMME == 1 && !G.MINUS_FLAG) {
-                for (int i = 1; i < G.ST.size() - 1; ++i) {
-                    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(G.ST.at(i));
+                std::string_view chars = G.ST.view().substr(1, static_cast<std::size_t>(G.ST.size() - 2));
+                if (G.TOKEN_CUT && G.TOKEN_PLACE.file == G.FILE_INDEX) {
+                    // Longer than a token: the characters up to the closing quote.
+                    const std::string_view text = G.INFI.text();
+                    const std::size_t close = text.find('\'', G.TOKEN_POS + 1);
+                    chars = text.substr(G.TOKEN_POS + 1, close == std::string_view::npos ? 0 : close - G.TOKEN_POS - 1);
+                }
+                for (const char c : chars) {
+                    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(c);
                     ++G.MEM_POI;
                 }
             } else {
@@ -181,6 +261,8 @@ void DO_DATA(int row) {
         }
         G.MINUS_FLAG = false;
     } while (G.C == ',');
+    G.LONG_ITEMS = false;
+    G.TOKEN_CUT = false;
     G.DATA_TRENNER = false;
     CLOSE_RECORD();
 }
@@ -221,6 +303,9 @@ void EVAL_CALCULATIONS() {
                 break;
             case SUB_KONST:
                 G.SUM_I = subtract(G.SUM_I, G.RECH_VAR[i]);
+                break;
+            case LABEL_EXPRESSION:
+                eval_label_expression(i);
                 break;
             case ADD_LADR:
             case SUB_LADR:

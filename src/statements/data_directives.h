@@ -9,6 +9,7 @@ constexpr uint8_t ADD_KONST = 10;
 constexpr uint8_t SUB_KONST = 11;
 constexpr uint8_t ADD_LADR = 12;
 constexpr uint8_t SUB_LADR = 13;
+constexpr uint8_t LABEL_EXPRESSION = 14;  // a whole expression with labels, evaluated at the end
 
 void DO_DATA(int row);        // class 45: .BYTE, .WORD, .DOUBLE, .QUAD
 void DO_FLOAT_DATA(int row);  // class 46: .FLOAT, .LONG

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "diagnostics/diagnostics.h"
+#include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -30,7 +31,7 @@ void DO_EXTERNA() {
 }
 
 void DO_ALIGN() {
-    GETST();
+    GETST_VALUE();
     GET_ZAHL();
     if (!G.KONSTANTE)
         SHOW_ERROR(E_CONST_EXPECTED);
@@ -47,6 +48,22 @@ inline char read_string_char() {
     const char c = G.INFI.read();
     if (G.LIST_FILE) LIST_APPEND(c);
     return c;
+}
+
+// The byte of a C escape for one character after a backslash, or -1.
+inline int c_escape(char c) {
+    switch (c) {
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'a': return '\a';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'v': return '\v';
+        case '\\': return '\\';
+        case '\'': return '\'';
+        default: return -1;
+    }
 }
 
 inline void store_byte(int32_t b) {
@@ -100,6 +117,21 @@ void DO_ASCII() {
                 store_byte(static_cast<unsigned char>(c));
                 continue;
             }
+            if (G.INFI.eof()) {
+                SHOW_ERROR(SYNTAX);
+                break;
+            }
+            // The escapes of C for one character: \n \r \t \a \b \f \v \\ \'.
+            if (const int named = c_escape(*G.INFI.cursor()); named >= 0) {
+                read_string_char();
+                store_byte(named);
+                continue;
+            }
+            // Otherwise a decimal escape, ended by the first character that is
+            // not a digit, which is dropped (a quote also ends the string).
+            // A backslash before anything but a digit or the quote is an error.
+            c = *G.INFI.cursor();
+            if ((c < '0' || c > '9') && c != '"') SHOW_ERROR(SYNTAX);
             int32_t value = 0;
             for (;;) {
                 if (G.INFI.eof()) {

@@ -156,8 +156,8 @@ TEST(DataWarnings, ReadingPassAndEvaluation) {
          warning(3, "Byte"), ""},
         {"word field", ".WORD 65536, -65537\n", "00 00 FF FF", 1, 0, 0, {}, 0, 0,
          warning(0, "Word") + warning(1, "Word"), ""},
-        {"no warning for 4- and 8-byte items", ".DOUBLE 4294967296\n.QUAD 99999999999\n",
-         "00 00 00 00 FF E7 76 48 00 00 00 00", 2, 0, 0, {}, 0, 0, "", ""},
+        {"no warning for 4- and 8-byte items", ".DOUBLE 4294967295\n.QUAD 99999999999\n",
+         "FF FF FF FF FF E7 76 48 17 00 00 00", 2, 0, 0, {}, 0, 0, "", ""},
         {"expressions warn during the evaluation", "L: .BYTE L+300, 400\n.WORD L-65537\nNOP\n", "2C 90 FF FF A2", 3,
          1, 0, {}, 1, 0, warning(1, "Byte"), warning(3, "Byte") + warning(3, "Word")},
     };

@@ -1,6 +1,7 @@
 // End-to-end tests of constant expressions: wherever a number stands, a
-// blank-free expression of number forms and .EQU constants with the operators
-// of C (no parentheses); a label operand with a constant offset.
+// blank-free expression of number forms, character constants and .EQU
+// constants with the operators and parentheses of C; a label operand with a
+// constant offset; data items with labels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +58,57 @@ const BytesCase kCases[] = {
     {"MOVD TAB+4,R0\r\nTAB: .DOUBLE 1,2", "17 D8 07 01 00 00 00 02 00 00 00"},
     {"MOVD TAB-COUNT+7,R0\r\nTAB: .DOUBLE 1,2", "17 D8 07 01 00 00 00 02 00 00 00"},
     {"BR L+2\r\nL: NOP\r\nNOP\r\nNOP", "EA 04 A2 A2 A2"},
+    // parentheses group a sub-expression wherever a value stands; beside
+    // each, the value it must give: 24, -6 (MOVQD), 17, 20, 12, 34
+    {"MOVD (COUNT+3)*4,R0", "17 A0 00 00 00 18"},
+    {"MOVD -(2+1)*2,R0", "5F 05"},
+    {"MOVD (1<<4)|1,R0", "17 A0 00 00 00 11"},
+    {"MOVD ((2+3)*4),R0", "17 A0 00 00 00 14"},
+    {"MOVD (COUNT),R0", "DF 01"},                     // 3: MOVQD
+    {"MOVD R0,(2+3)*4(R1)", "57 02 14"},              // a displacement before its base
+    {"MOVD 4*(1+2)(R1),R0", "17 48 0C"},
+    {"MOVD @(X'10+1)*2,R0", "17 A8 22"},
+    {"MOVD EXT((1+2))+(2*2),R0", "17 B0 03 04"},
+    {"RET (2+3)*4", "12 14"},
+    {"ENTER [],(4+4)*2", "82 00 10"},
+    {"MOVD TAB+(2*2),R0\r\nTAB: .DOUBLE 1,2", "17 D8 07 01 00 00 00 02 00 00 00"},
+    {".DOUBLE (COUNT+3)*4", "18 00 00 00"},
+    {".BYTE -(2+1)*2, ((1))", "FA 01"},
+    {".WORD (1<<4)|1", "11 00"},
+    // addressing-mode groups stay what they are
+    {"MOVD (R2),R0", "17 10"},
+    {"MOVD 8(R1),R0", "17 48 08"},
+    {"MOVD 4(8(FP)),R0", "17 80 08 04"},
+    // a character constant is a term like a number, and keeps its case
+    {"MOVB 'A'+1,R0", "14 A0 42"},
+    {"MOVB R0,R1\r\nCMPD R0,'A'+1", "54 00 07 05 00 00 00 42"},
+    {"ADDB 'a'-'A',R0", "00 A0 20"},
+    {"MOVD 1+'a',R0", "17 A0 00 00 00 62"},
+    {".DOUBLE 1+'a'", "62 00 00 00"},
+    {".BYTE 'A'+1, 'AB'", "42 41 42"},                // a string alone stays a string
+    // a constant stands wherever its value could, with the same bytes (SQ is 10)
+    {"MOVD SQ,R0", "17 A0 00 00 00 0A"},
+    {"MOVD SQ(R1),R0", "17 48 0A"},
+    {"MOVD @SQ,R0", "17 A8 0A"},
+    {"MOVD EXT(SQ)+COUNT,R0", "17 B0 0A 03"},
+    {"RET SQ", "12 0A"},
+    {"ENTER [],SQ", "82 00 0A"},
+    {"NOP\r\n.ALIGN SQ\r\nNOP", "A2 FF FF FF FF FF FF FF FF FF A2"},
+    {"THREE .EQU 1+2\r\nADDQD THREE,R0", "8F 01"},
+    {"MULD SQ,R0", "CE 23 A0 00 00 00 0A"},
+    {"MOVD -COUNT,R0", "DF 06"},
+    {"MOVD -SQ,R0", "17 A0 FF FF FF F6"},
+    {".DOUBLE SQ, SQ+1", "0A 00 00 00 0B 00 00 00"},
+    {".BYTE SQ\r\n.WORD SQ\r\n.QUAD SQ", "0A 0A 00 0A 00 00 00 00 00 00 00"},
+    // one meaning per expression, in an operand and in a data item
+    {"MOVD 5+-2,R0", "DF 01"},
+    {".DOUBLE 5+-2, 5--2", "03 00 00 00 07 00 00 00"},
+    {"L: .QUAD L+X'FFFFFFFF", "FF FF FF FF 00 00 00 00"},   // 64 bits with a label too
+    {"L: .QUAD L+1<<40", "00 00 00 00 00 01 00 00"},        // (L+1)<<40
+    {"NOP\r\nL: .DOUBLE (L+1)*4", "A2 08 00 00 00"},       // any operator with a label
+    {"MOVD TAB+4:D,R0\r\nTAB: .DOUBLE 1,2", "17 D8 C0 00 00 0A 01 00 00 00 02 00 00 00"},
+    {".QUAD 4294967296", "00 00 00 00 01 00 00 00"},        // literals of 64 bits in a .QUAD
+    {".QUAD -X'100000000", "00 00 00 00 FF FF FF FF"},
 };
 
 TEST(Expressions, WhereverANumberStands) {
@@ -77,14 +129,31 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
         {"MOVD 1/0,R0", "Error in line 4 : *1/0* Division by zero (prog.s)"},
         {"MOVD COUNT%0,R0", "Error in line 4 : *COUNT%0* Division by zero (prog.s)"},
         {"MOVD NOPE*2,R0", "Error in line 4 : *NOPE*2* Unknown name in expression (prog.s)"},
-        {".WORD 2*NOPE", "Error in line 5 : *2*NOPE* Unknown name in expression (prog.s)"},
         {".WORD 1<<COUNT/0", "Error in line 5 : *1<<COUNT/0* Division by zero (prog.s)"},
+        {"MOVD 5*,R0", "Error in line 4 : *5** Syntax Error (prog.s)"},
+        {"MOVD (2+3,R0", "Error in line 4 : *2+3* Syntax Error (prog.s)"},
+        {"MOVD 4294967297,R0", "Error in line 4 : *4294967297* Constant out of range (prog.s)"},
+        {".DOUBLE X'100000000", "Error in line 5 : *X'100000000* Constant out of range (prog.s)"},
+        {".QUAD 18446744073709551616", "Error in line 5 : *18446744073709551616* Constant out of range (prog.s)"},
+        {"C .EQU 1/0\r\nMOVD C,R0", "Error in line 5 : *C* Division by zero (prog.s)"},
     };
     for (const ErrorCase& c : cases) {
         const Assembly a = assemble_bin(kHeader + c.source + "\r\n");
         EXPECT_EQ(a.status, 1) << c.source;
         EXPECT_FALSE(a.has_image) << c.source;
         EXPECT_EQ(a.console, kBanner + kProgress + "\r" + c.line + "\n" + kSorry) << c.source;
+    }
+}
+
+// A data item whose expression names a label that is never defined is
+// reported by the closing phase, as a label term of a sum is.
+TEST(Expressions, UndefinedLabelInADataExpression) {
+    for (const char* source : {".WORD 2*NOPE", ".WORD NOPE+2", ".QUAD NOPE+1"}) {
+        const Assembly a = assemble_bin(kHeader + source + "\r\n");
+        EXPECT_EQ(a.status, 1) << source;
+        EXPECT_EQ(a.console, closing_console({.lines = 4}) + "Error in calculation :     0   -1    0\n" +
+                                 pad12("NOPE") + " not defined !\n" + kSorry)
+            << source;
     }
 }
 

@@ -22,6 +22,7 @@ struct ZahlCase {
     bool number;
     int32_t value;      // when number
     const char* st;     // ST afterwards, nullptr: not checked
+    bool error = false;  // reported as an error (the value is then what the run keeps)
 };
 
 const ZahlCase kZahlCases[] = {
@@ -31,14 +32,18 @@ const ZahlCase kZahlCases[] = {
     {"-2147483648", true, INT32_MIN, "2147483648"},
     {"2147483648", true, INT32_MIN, nullptr},
     {"4294967295", true, -1, nullptr},
-    {"4294967296", true, 0, nullptr},
-    {"99999999999", true, 1215752191, nullptr},  // 99999999999 mod 2^32
+    // a literal wider than 32 bits is an error; its low 32 bits are kept
+    {"4294967296", true, 0, nullptr, true},
+    {"99999999999", true, 1215752191, nullptr, true},
+    {"0000000000004294967295", true, -1, nullptr},  // leading zeros widen nothing
     {"12A", false, 0, nullptr},
     {"1.5", false, 0, nullptr},
     {"X'1F", true, 31, nullptr},
     {"X'80000000", true, INT32_MIN, nullptr},
     {"X'FFFFFFFF", true, -1, nullptr},
-    {"X'123456789", true, 0x23456789, nullptr},  // wraps
+    {"X'123456789", true, 0x23456789, nullptr, true},
+    {"X'000000000FFFFFFFF", true, -1, nullptr},
+    {"B'100000000000000000000000000000000", true, 0, nullptr, true},
     {"X'0", true, 0, nullptr},
     {"X'1G", false, 0, nullptr},
     {"X'1F'", false, 0, nullptr},
@@ -69,7 +74,16 @@ const ZahlCase kZahlCases[] = {
     // a second sign makes the token a constant expression of unary operators
     {"--5", true, 5, "--5"},
     {"+-5", true, -5, "+-5"},
-    {"5-", false, 0, "5-"},  // an expression without its last term is no number
+    {"5-", true, 0, "5-", true},  // an expression without its last term: a syntax error
+    {"5*", true, 0, "5*", true},
+    // a character constant is a term like a number, keeping its case
+    {"'A'+1", true, 66, "'A'+1"},
+    {"'a'-'A'", true, 32, nullptr},
+    {"(2+3)*4", true, 20, nullptr},
+    {"-(2+1)*2", true, -6, nullptr},
+    {"((2+3)*4)", true, 20, nullptr},
+    {"(1<<4)|1", true, 17, nullptr},
+    {"(2+3", true, 0, nullptr, true},
     {"", false, 0, nullptr},  // an empty token is no number
 };
 
@@ -89,7 +103,7 @@ TEST(Numbers, IntegerConstants) {
         if (tc.st) {
             EXPECT_EQ(G.ST, tc.st);
         }
-        EXPECT_FALSE(G.ERROR);
+        EXPECT_EQ(G.ERROR, tc.error);
     }
 }
 
@@ -120,6 +134,8 @@ void define_constants() {
     define_constant("PAT", "X'3F800000");
     define_constant("FIVE", "6");        // a later duplicate is never reached
     define_constant("LONGCONSTANTNAME", "9");  // entered as its first 12 characters
+    define_constant("SQ", "2*8");
+    define_constant("SQ1", "SQ+1");
 }
 
 struct ConstCase {
@@ -135,7 +151,11 @@ TEST(Numbers, ConstantsAreSubstitutedInGetZahl) {
         {"MASK", true, 255, "X'FF"},
         {"NEG", true, -7, "7"},
         {"ALIAS", false, 0, "FIVE"},
-        {"-FIVE", false, 0, nullptr},  // a sign in front of a name: no substitution
+        {"-FIVE", true, -5, "-FIVE"},  // a sign in front of a name: the expression's value
+        {"-NEG", true, 7, nullptr},
+        {"SQ", true, 16, "SQ"},       // a value that is an expression
+        {"SQ1", true, 17, "SQ1"},     // defined by another constant
+        {"-SQ", true, -16, nullptr},
         {"FIVEX", false, 0, "FIVEX"},
         {"FIV", false, 0, "FIV"},
         {"LONGCONSTANTNAME", false, 0, "LONGCONSTANTNAME"},

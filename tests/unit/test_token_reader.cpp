@@ -110,9 +110,7 @@ const TokenCase kTokenCases[] = {
     {"Ctrl-Z ends the file", "MOVD R0\x1A R1\r\nNOP\r\n", {{"MOVD", 'R'}, {"R0", ' '}}, 0},
     {"Ctrl-Z directly behind a token", "NOP\x1A" "X", {{"NOP", ' '}}, 0},
     {"only comments and blank lines", "; one\r\n\r\n  ; two\r\n", {{"", ' '}}, 3},
-    {"long token cut to 80 characters", std::string(100, 'a') + " b", {{A80, 'B'}, {"B", ' '}}, 0},
-    {"long quoted item cut to 80 characters", "X '" + std::string(90, 'a') + "' b",
-     {{"X", '\''}, {"'" + std::string(79, 'a'), 'B'}, {"B", ' '}}, 0},
+    {"token of 80 characters", std::string(80, 'a') + " b", {{A80, 'B'}, {"B", ' '}}, 0},
 };
 
 TEST(TokenReader, TokensLookaheadAndLineCount) {
@@ -122,6 +120,34 @@ TEST(TokenReader, TokensLookaheadAndLineCount) {
         EXPECT_EQ(read_tokens(), tc.tokens);
         EXPECT_EQ(G.LINE_NR, tc.lines);
         EXPECT_FALSE(G.ERROR);
+    }
+}
+
+// A token longer than ST is never cut without a word: the token is read
+// whole (the reader goes on behind it) and reported, whatever its shape.
+TEST(TokenReader, TokenLongerThan80CharactersIsAnError) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<Tok> tokens;
+    } cases[] = {
+        {"name", std::string(81, 'a').append(" b"), {{A80, 'B'}, {"B", ' '}}},
+        {"number behind a hex prefix", std::string("X'").append(90, '0').append("1F,b"),
+         {{std::string("X'").append(78, '0'), ','}, {"B", ' '}}},
+        {"quoted item", std::string("X '").append(90, 'a').append("' b"),
+         {{"X", '\''}, {std::string("'").append(79, 'a'), 'B'}, {"B", ' '}}},
+        {"bracketed item", std::string("[").append(90, 'r').append("] b"),
+         {{std::string("[").append(79, 'R'), 'B'}, {"B", ' '}}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        std::ostringstream console;
+        SET_CONSOLE(&console);
+        load_source(tc.text);
+        EXPECT_EQ(read_tokens(), tc.tokens);
+        SET_CONSOLE(nullptr);
+        EXPECT_TRUE(G.ERROR);
+        EXPECT_NE(console.str().find("* Token longer than 80 characters (prog.s)"), std::string::npos) << console.str();
     }
 }
 
