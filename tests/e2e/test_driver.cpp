@@ -172,6 +172,10 @@ TEST(DriverErrors, StatementLoopErrors) {
         {".ASCII without string", crlf({"NOP", ".ASCII 12"}), error_line(2, key(".ASCII"), " Syntax Error")},
         {".ASCII at end of file", crlf({"NOP", ".ASCII"}), error_line(3, key(".ASCII"), " Syntax Error")},
         {"empty data item", crlf({".BYTE 1,,2"}), error_line(1, "", " Syntax Error")},
+        // a backslash before a character that has no escape, or before the line end
+        {".ASCII with an unknown escape", crlf({".ASCII \"a\\qb\"", "NOP"}), error_line(1, key(".ASCII"), " Syntax Error")},
+        {".ASCII with a backslash before a blank", crlf({".ASCII \"a\\ b\"", "NOP"}),
+         error_line(1, key(".ASCII"), " Syntax Error")},
     };
     for (const auto& c : cases) {
         Workspace ws;

@@ -89,6 +89,8 @@ const ByteCase kOtherFormats[] = {
     {"ENTER [R0,R1],16", "82 03 10"},
     {"EXIT [R0,R1]", "92 C0"},
     {"SAVE []", "62 00"},
+    {"ENTER [ ],0", "82 00 00"},  // a list of blanks is the empty list
+    {"EXIT [   ]", "92 00"},
     {"MOVSB [B,U]", "0E 00 07"},
     {"MOVSD [W]", "0E 03 02"},
     {"MOVSB", "0E 00 00"},

@@ -235,6 +235,11 @@ TEST(ImageFormats, AsciiStringBytes) {
         {".ASCII \"two\r\nlines\"", "two\r\nlines", 1},
         {".ASCII  \t\"lead\"", "lead", 1},
         {".ASCII \"A\"\r\n.ASCII \"B\"", "AB", 2},
+        // a backslash and one of n r t a b f v \ ' is that character of C
+        {".ASCII \"Hi\\r\\n\"", "Hi\r\n", 1},
+        {".ASCII \"\\t\\a\\b\\f\\v\\\\\\'\"", "\t\a\b\f\v\\'", 1},
+        {".ASCII \"\\\\13\"", "\\13", 1},          // an escaped backslash begins no escape
+        {".ASCII \"\\n\\13\\10Y\"", "\n\x0d" "10Y", 1},
     };
     for (const auto& c : cases) {
         const std::string source = c.line + "\r\n";

@@ -213,6 +213,8 @@ TEST(BranchFolding, EarlierReferencesGoStraightToTheTarget) {
          "0A 07 12 00 EA 03 A2 A2", 2, 1, 2, {2}, 5},
         {"references before that are not", "BEQ L1\nBNE L3\nRET 0\nL1: BR L2\nL3: NOP\nL2: NOP\n",
          "0A 06 1A 06 12 00 EA 03 A2 A2", 3, 1, 3, {3}, 6},
+        // a return before any reference leaves nothing to fold, and no fault
+        {"a BR after a return that no reference precedes", "L: RET 0\nH: BR L\n", "12 00 EA 7E", 2, 1, 1, {1}, 2},
         {"two labels on lines of their own", "BR A\nBR B\nA:\nB:\nBR C\nC: NOP\n", "EA 06 EA 04 EA 02 A2", 3, 2, 3,
          {3}, 4},
         {"a chain in source order", "BR L1\nL1: BR L2\nL2: BR L3\nL3: NOP\n", "EA 06 EA 04 EA 02 A2", 3, 2, 3, {3},
