@@ -133,7 +133,12 @@ void plain_operand(Operand& d, bool source, bool parenthesized) {
         d.MODUS = TOP_OF_STACK;
         return;
     }
-    if (n > 0 && p[0] == '@') {
+    // A character constant in an expression, 'A'+1, is read as written.
+    if (EXPRESSION_WITH_QUOTE() && EXTEND_EXPRESSION_TOKEN_AT() && G.C == '(') {
+        relative_operand(d);
+        return;
+    }
+    if (!G.ST.empty() && G.ST.data()[0] == '@') {  // ST may have grown into an expression above
         d.MODUS = ABSOLUTE;
         G.ST.erase_first();
         GET_ZAHL();
@@ -190,13 +195,14 @@ void parse_operand(Operand& d, bool source) {
     // opening one, and the closing one must follow the token. A group that
     // begins an expression, as in (A+3)*4, is read with the expression.
     bool parenthesized = G.C == '(';
-    if (parenthesized && READ_GROUP_EXPRESSION()) {
+    if (parenthesized && READ_GROUP_EXPRESSION())
         parenthesized = false;
-    } else {
+    else
         GETST();
-        EXTEND_EXPRESSION_TOKEN();
-    }
     d.PLACE = G.TOKEN_PLACE;
+    // A group after an operator belongs to an expression: -(2+1)*2, 4*(1+2)(R1).
+    if (G.C == '(' && EXPRESSION_AT_GROUP()) [[unlikely]]
+        EXTEND_EXPRESSION_TOKEN_AT();
     if (G.C == '(')
         relative_operand(d);
     else

@@ -385,7 +385,7 @@ bool READ_GROUP_EXPRESSION() {
     return take_expression(from, from + 1, extent);
 }
 
-bool EXTEND_EXPRESSION_TOKEN() {
+bool EXTEND_EXPRESSION_TOKEN_AT() {
     const bool quote_inside = G.TOKEN_QUOTE;
     G.TOKEN_QUOTE = false;
     const std::string_view text = source_text();

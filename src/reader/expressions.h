@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/state.h"
+
 namespace velmot {
 
 enum class ExprStatus {
@@ -67,7 +69,25 @@ bool READ_GROUP_EXPRESSION();
 // separators cut short, such as -(2+1)*2, 4*(1+2) or 'A'+1, ST becomes the
 // whole expression as written (capitals outside quotes) and C what follows
 // it. False, with nothing read, for any other token.
-bool EXTEND_EXPRESSION_TOKEN();
+bool EXTEND_EXPRESSION_TOKEN_AT();  // the look at the source text
+// Speed: the two cheap tests that come before it, for the callers that know
+// which of the two can apply.
+inline bool EXPRESSION_AT_GROUP() {  // C is "(": a group after an operator, a lone @ or nothing
+    const int n = G.ST.size();
+    if (n == 0) return true;
+    switch (G.ST.data()[n - 1]) {
+        case '+': case '-': case '*': case '/': case '%': case '<': case '>': case '&': case '^':
+        case '|': case '~': case '@':
+            return true;
+        default:
+            return false;
+    }
+}
+inline bool EXPRESSION_WITH_QUOTE() { return G.TOKEN_QUOTE || G.ST.data()[0] == '\''; }
+inline bool EXTEND_EXPRESSION_TOKEN() {
+    if (EXPRESSION_WITH_QUOTE() || (G.C == '(' && EXPRESSION_AT_GROUP())) return EXTEND_EXPRESSION_TOKEN_AT();
+    return false;
+}
 
 // GETST for a token where a value stands: a group or a character constant
 // in an expression is read with it.

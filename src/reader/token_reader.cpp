@@ -580,8 +580,11 @@ bool fast_plain_token() {
     }
     len += static_cast<int>(i);
     p += i;
-    // A token longer than ST is left to the steps, which report it.
-    if (i == copy_n && p < end && (fold(*p) & NAME_BIT)) return false;
+    if (i == copy_n) {
+        const char* const full = p;
+        while (p < end && (fold(*p) & NAME_BIT)) ++p;
+        if (p != full) return false;  // longer than ST: the steps report it
+    }
     if (p == end) return false;
     // What ends it.
     enum { LOOKAHEAD, LINE_END, DONE } then = LOOKAHEAD;
