@@ -29,6 +29,7 @@ const char* ERROR_TEXT(int32_t i) {
         case E_DIV_ZERO: return " Division by zero";
         case E_UNKNOWN_NAME: return " Unknown name in expression";
         case E_TOKEN_TOO_LONG: return " Token longer than 80 characters";
+        case E_NAME_TOO_LONG: return " Name longer than 31 characters";
         default: return "";
     }
 }
@@ -71,16 +72,22 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
     DIAGNOSTICS() << name << ':' << place.line << ':' << place.column << ": " << kind << ": " << text << '\n';
 }
 
-void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, const SourcePlace& place, const std::string& what) {
-    OUT_INT(high);
-    OUT_INT(middle);
-    OUT_INT(low);
+void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,
+                      const std::string& what) {
+    if (long_id > 0) {
+        CONSOLE() << G.LONG_NAMES[static_cast<std::size_t>(long_id - 1)];
+    } else {
+        OUT_INT(high);
+        OUT_INT(middle);
+        OUT_INT(low);
+    }
     CONSOLE() << " not defined !\n";
     G.ERROR = true;
-    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low) + " not defined");
+    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low, long_id) + " not defined");
 }
 
-std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low) {
+std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low, int16_t long_id) {
+    if (long_id > 0) return G.LONG_NAMES[static_cast<std::size_t>(long_id - 1)];
     std::string name;
     for (int32_t part : {high, middle, low})
         for (int k = 0; k < 4; ++k, part /= 256) name += static_cast<char>(part & 127);

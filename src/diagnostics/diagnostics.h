@@ -31,6 +31,7 @@ enum ErrorNumber : int32_t {
     E_DIV_ZERO = 26,         // " Division by zero" (in a constant expression)
     E_UNKNOWN_NAME = 27,     // " Unknown name in expression"
     E_TOKEN_TOO_LONG = 28,   // " Token longer than 80 characters"
+    E_NAME_TOO_LONG = 29,    // " Name longer than 31 characters"
 };
 
 // Text of error number i, empty for a number that has none.
@@ -54,10 +55,14 @@ void OUT_INT(int32_t wert);
 // The end of a closing-phase error about a label that is not defined: the
 // packed name, " not defined !" and a line end on the console, the error
 // flag, and the line for editors at place, "WHAT NAME not defined".
-void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, const SourcePlace& place, const std::string& what);
+// A name longer than twelve characters (long_id, see LONG_NAMES) is written
+// whole instead of its packed twelve.
+void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,
+                      const std::string& what);
 
-// A packed label name as text, without its trailing blanks.
-std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low);
+// A packed label name as text, without its trailing blanks; the whole name
+// where long_id names one of more than twelve characters.
+std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low, int16_t long_id = 0);
 
 // " : Byte out-of-range " (size 1) or " : Word out-of-range " (size 2), for
 // the value of the statement at place.

@@ -69,10 +69,11 @@ void ENCODE_BR() {
     while (G.LABEL_ADR[i] == G.INSTRUC) {
         for (int32_t r = own - 1; r >= lowest; --r) {
             if (G.SOURCE_LAB[r] == G.HOCH[i] && G.SOURCE_LABM[r] == G.MITTE[i] &&
-                G.SOURCE_LABL[r] == G.UNTEN[i] && G.SOURCE_ADDEND[r] == 0) {
+                G.SOURCE_LABL[r] == G.UNTEN[i] && G.SOURCE_LONG[r] == G.LONG_ID[i] && G.SOURCE_ADDEND[r] == 0) {
                 G.SOURCE_LAB[r] = G.SOURCE_LAB[own];
                 G.SOURCE_LABM[r] = G.SOURCE_LABM[own];
                 G.SOURCE_LABL[r] = G.SOURCE_LABL[own];
+                G.SOURCE_LONG[r] = G.SOURCE_LONG[own];
             }
         }
         --i;
@@ -130,12 +131,12 @@ void ENCODE_CXP() {
     // when its length and its last character agree (names often share their
     // first characters).
     const std::string_view name = G.ST.view();
-    if (G.EXT_ROUTS >= 0 && name.size() <= static_cast<std::size_t>(LAB_LENG)) {
-        const ShortText* const routines = G.EXT_ROUT.range(0, G.EXT_ROUTS);
+    if (G.EXT_ROUTS >= 0 && name.size() <= static_cast<std::size_t>(NAME_LENG)) {
+        const NameText* const routines = G.EXT_ROUT.range(0, G.EXT_ROUTS);
         const int len = static_cast<int>(name.size());
         const char last = G.ST.back();  // '\0' for an empty name, as for an empty routine
         for (int32_t i = 0; i <= G.EXT_ROUTS; ++i) {
-            const ShortText& r = routines[i];
+            const NameText& r = routines[i];
             if (r.size() == len && r.back() == last && r.view() == name) {
                 WR_DISP(i);
                 return;

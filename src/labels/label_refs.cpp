@@ -109,6 +109,14 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
             SHOW_ERROR(SYNTAX);
         }
     }
+    // A name longer than the packed twelve characters has its long id; one
+    // longer than the significant characters is an error.
+    int16_t long_id = 0;
+    if (len > LAB_LENG) [[unlikely]] {
+        const std::string_view body = stl.substr(0, static_cast<std::size_t>(long_flag ? len - 2 : len));
+        if (body.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR(E_NAME_TOO_LONG);
+        long_id = LONG_NAME_ID(body.substr(0, NAME_LENG));
+    }
     // Packed as ST_INT3 packs: four characters to an integer, the first in
     // the lowest byte, seven bits each.
     auto group = [&name](int g) {
@@ -123,6 +131,7 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     G.SOURCE_LAB.range(1, MAX_SLAB)[field] = group(0);
     G.SOURCE_LABM.range(1, MAX_SLAB)[field] = group(1);
     G.SOURCE_LABL.range(1, MAX_SLAB)[field] = group(2);
+    G.SOURCE_LONG.range(1, MAX_SLAB)[field] = long_id;
     G.SOURCE_OFF.range(1, MAX_SLAB)[field] = static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", at_record, 0, 255));
     G.SOURCE_SIZ.range(1, MAX_SLAB)[field] = 4;
     G.SOURCE_INS.range(1, MAX_SLAB)[field] = G.INSTRUC;
@@ -140,7 +149,7 @@ void RESOLVE_LABELS() {
     auto not_found = [&out](int32_t i) {
         if (ERROR_SLOT()) {
             out << "Error : Destination of ";
-            SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_PLACE[i],
+            SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_LONG[i], G.SOURCE_PLACE[i],
                              "Destination of ");
         } else {
             G.ERROR = true;
@@ -150,7 +159,7 @@ void RESOLVE_LABELS() {
     // search changes nothing); a reference not found keeps its 0 there.
     int16_t* const ziel = G.SOURCE_ZIEL.range(1, refs);
     if (FIND_LABELS(G.SOURCE_LAB.range(1, refs), G.SOURCE_LABM.range(1, refs), G.SOURCE_LABL.range(1, refs),
-                    ziel, refs)) {
+                    G.SOURCE_LONG.range(1, refs), ziel, refs)) {
         const int32_t last = ziel[refs - 1];  // -1 when not found
         for (int32_t i = 1; i <= refs; ++i) {
             if (ziel[i - 1] > 0) continue;  // the sentinel, entry 0, stands for no label
@@ -162,7 +171,7 @@ void RESOLVE_LABELS() {
     }
     int32_t entry = -1;
     for (int32_t i = 1; i <= refs; ++i) {
-        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i]);
+        entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_LONG[i]);
         if (entry > 0)
             G.SOURCE_ZIEL[i] = static_cast<int16_t>(entry);
         else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "diagnostics/diagnostics.h"
 #include "state/state.h"
@@ -21,28 +22,30 @@ namespace {
 constexpr int HASH_BITS = 13;
 static_assert(LABEL_HASH_SLOTS == 1 << HASH_BITS && LABEL_HASH_SLOTS >= 2 * (LAB_MAX + 1));
 
-inline uint32_t hash_slot(int32_t high, int32_t middel, int32_t low) {
+inline uint32_t hash_slot(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
     uint64_t x = (uint64_t{static_cast<uint32_t>(high)} << 32 | static_cast<uint32_t>(middel)) ^
-                 (uint64_t{static_cast<uint32_t>(low)} * 0x9E3779B97F4A7C15u);
+                 (uint64_t{static_cast<uint32_t>(low)} * 0x9E3779B97F4A7C15u) ^
+                 (uint64_t{static_cast<uint16_t>(long_id)} << 40);
     x *= 0xD6E8FEB86659FD93u;
     return static_cast<uint32_t>(x >> (64 - HASH_BITS));
 }
 
 // The slot of a packed name: the slot that holds its entry, or the free
 // slot where it belongs.
-uint32_t hash_slot_of(int32_t high, int32_t middel, int32_t low) {
+uint32_t hash_slot_of(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
     const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
     const int32_t* const h = G.HOCH.range(0, LAB_MAX);
     const int32_t* const m = G.MITTE.range(0, LAB_MAX);
     const int32_t* const u = G.UNTEN.range(0, LAB_MAX);
-    uint32_t s = hash_slot(high, middel, low);
-    for (int32_t e; (e = slots[s]) != 0 && (h[e] != high || m[e] != middel || u[e] != low);)
+    const int16_t* const x = G.LONG_ID.range(0, LAB_MAX);
+    uint32_t s = hash_slot(high, middel, low, long_id);
+    for (int32_t e; (e = slots[s]) != 0 && (h[e] != high || m[e] != middel || u[e] != low || x[e] != long_id);)
         s = (s + 1) & (LABEL_HASH_SLOTS - 1);
     return s;
 }
 
-inline bool is_sentinel(int32_t high, int32_t middel, int32_t low) {
-    return high == G.HOCH[0] && middel == G.MITTE[0] && low == G.UNTEN[0];
+inline bool is_sentinel(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+    return high == G.HOCH[0] && middel == G.MITTE[0] && low == G.UNTEN[0] && long_id == 0;
 }
 
 // Sorts positions 0..LABELS: entries 1..LABELS by descending packed name,
@@ -54,11 +57,13 @@ void refresh_index() {
     const int32_t* const h = G.HOCH.range(0, n);
     const int32_t* const m = G.MITTE.range(0, n);
     const int32_t* const u = G.UNTEN.range(0, n);
+    const int16_t* const x = G.LONG_ID.range(0, n);
     for (int32_t e = 1; e <= n; ++e) index[e - 1] = e;
-    std::sort(index, index + n, [h, m, u](int32_t a, int32_t b) {
+    std::sort(index, index + n, [h, m, u, x](int32_t a, int32_t b) {
         if (h[a] != h[b]) return h[a] > h[b];
         if (m[a] != m[b]) return m[a] > m[b];
-        return u[a] > u[b];
+        if (u[a] != u[b]) return u[a] > u[b];
+        return x[a] > x[b];
     });
     index[n] = 0;
     int16_t* const pos = G.LABEL_POS.range(0, n);
@@ -74,23 +79,25 @@ void refresh_index() {
 
 // Compares entry j with a packed name: negative when the entry is smaller,
 // 0 when equal, positive when greater.
-inline int compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low) {
+inline int compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low, int16_t long_id) {
     const int32_t h = G.HOCH[j], m = G.MITTE[j], u = G.UNTEN[j];
     if (h != high) return h < high ? -1 : 1;
     if (m != middel) return m < middel ? -1 : 1;
     if (u != low) return u < low ? -1 : 1;
+    const int16_t x = G.LONG_ID[j];
+    if (x != long_id) return x < long_id ? -1 : 1;
     return 0;
 }
 
 // The halving steps of a search from START: after it, i is the position to
 // look at last. on_equal(i) tells whether the search ends at an equal entry.
 template <typename OnEqual>
-int32_t halving_search(int32_t high, int32_t middel, int32_t low, OnEqual on_equal) {
+int32_t halving_search(int32_t high, int32_t middel, int32_t low, int16_t long_id, OnEqual on_equal) {
     auto& index = G.POINTER.slots;
     int32_t k = G.LIMES - 1;
     int32_t i = G.START;
     while (k > -1) {
-        const int cmp = compare_entry(index[i], high, middel, low);
+        const int cmp = compare_entry(index[i], high, middel, low, long_id);
         if (cmp == 0) {
             if (on_equal()) k = -1;
         } else if (cmp > 0) {
@@ -113,19 +120,19 @@ int32_t halving_search(int32_t high, int32_t middel, int32_t low, OnEqual on_equ
     return i;
 }
 
-void add_at_search_position(int32_t high, int32_t middel, int32_t low) {
+void add_at_search_position(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
     auto& slots = G.POINTER.slots;
-    int32_t i = halving_search(high, middel, low, [] {
+    int32_t i = halving_search(high, middel, low, long_id, [] {
         SHOW_ERROR(E_LABEL_DEFINED);
         return false;
     });
-    int cmp = compare_entry(slots[i], high, middel, low);
+    int cmp = compare_entry(slots[i], high, middel, low, long_id);
     if (cmp == 0)
         SHOW_ERROR(E_LABEL_DEFINED);
     else if (cmp > 0)
         ++i;
     if (i == 1) {
-        cmp = compare_entry(slots[0], high, middel, low);
+        cmp = compare_entry(slots[0], high, middel, low, long_id);
         if (cmp == 0)
             SHOW_ERROR(E_LABEL_DEFINED);
         else if (cmp < 0)
@@ -138,16 +145,16 @@ void add_at_search_position(int32_t high, int32_t middel, int32_t low) {
     slots[i] = G.LABELS + 1;
 }
 
-bool search_by_halving(int32_t high, int32_t middel, int32_t low) {
+bool search_by_halving(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
     bool found = false;
-    int32_t i = halving_search(high, middel, low, [&found] {
+    int32_t i = halving_search(high, middel, low, long_id, [&found] {
         found = true;
         return true;
     });
-    if (!found) found = compare_entry(G.POINTER.slots[i], high, middel, low) == 0;
+    if (!found) found = compare_entry(G.POINTER.slots[i], high, middel, low, long_id) == 0;
     if (!found) {
         i = 0;
-        found = compare_entry(G.POINTER.slots[0], high, middel, low) == 0;
+        found = compare_entry(G.POINTER.slots[0], high, middel, low, long_id) == 0;
     }
     G.LAB_IN = i;
     return found;
@@ -174,8 +181,38 @@ void ST_INT3(std::string_view st, int32_t& rech_var, int32_t& rech_varm, int32_t
     rech_varl = group(2);
 }
 
+namespace {
+
+// A name with each character reduced to seven bits, as a packed name holds it.
+std::string seven_bits(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(c & 127);
+    return key;
+}
+
+}  // namespace
+
+int16_t LONG_NAME_ID(std::string_view name) {
+    if (name.size() <= static_cast<std::size_t>(LAB_LENG)) return 0;
+    std::string key = seven_bits(name);
+    const auto found = G.LONG_NAME_IDS.find(key);
+    if (found != G.LONG_NAME_IDS.end()) return found->second;
+    // Every long name is a label, a reference or a term of the run: fewer
+    // than an int16_t counts.
+    const int16_t id = static_cast<int16_t>(G.LONG_NAMES.size() + 1);
+    G.LONG_NAMES.push_back(key);
+    G.LONG_NAME_IDS.emplace(std::move(key), id);
+    return id;
+}
+
+int16_t FIND_LONG_NAME_ID(std::string_view name) {
+    if (name.size() <= static_cast<std::size_t>(LAB_LENG)) return 0;
+    const auto found = G.LONG_NAME_IDS.find(seven_bits(name));
+    return found == G.LONG_NAME_IDS.end() ? int16_t{-1} : found->second;
+}
+
 void ADD_LABEL() {
-    if (G.ST.size() > LAB_LENG + 1) SHOW_ERROR(E_LABEL_TOO_LONG);
+    if (G.ST.size() > NAME_LENG + 1) SHOW_ERROR(E_LABEL_TOO_LONG);
     G.ST.pop_back();
     const int kept = G.ST.size() < LAB_LENG ? G.ST.size() : LAB_LENG;
     // The name's twelve characters (blank-filled) as three groups of four,
@@ -198,13 +235,16 @@ void ADD_LABEL() {
         SHOW_ERROR(SYNTAX);
         return;
     }
+    // The characters beyond twelve, up to the significant ones.
+    const int16_t long_id =
+        G.ST.size() > LAB_LENG ? LONG_NAME_ID(G.ST.view().substr(0, NAME_LENG)) : int16_t{0};
     if (kept < LAB_LENG) G.ST.assign(std::string_view(name, LAB_LENG));  // blanks appended
     const int32_t high = static_cast<int32_t>(group[0]), middel = static_cast<int32_t>(group[1]),
                   low = static_cast<int32_t>(group[2]);
 
     if (!G.LABEL_DUPLICATE) {
-        const uint32_t slot = hash_slot_of(high, middel, low);
-        if (G.LABEL_HASH[slot] == 0 && !is_sentinel(high, middel, low)) {
+        const uint32_t slot = hash_slot_of(high, middel, low, long_id);
+        if (G.LABEL_HASH[slot] == 0 && !is_sentinel(high, middel, low, long_id)) {
             // A new name: no comparison meets an equal entry, and the index
             // grows by one position, LABELS + 1, which a full table lacks.
             if (G.LABELS + 1 > LAB_MAX) [[unlikely]]
@@ -213,6 +253,7 @@ void ADD_LABEL() {
             G.HOCH.range(0, LAB_MAX)[e] = high;
             G.MITTE.range(0, LAB_MAX)[e] = middel;
             G.UNTEN.range(0, LAB_MAX)[e] = low;
+            if (long_id != 0) G.LONG_ID[e] = long_id;
             G.LABEL_ADR.range(0, LAB_MAX)[e] = G.INSTRUC;
             G.LABEL_HASH[slot] = static_cast<int16_t>(e);
             G.POINTER.refresh = refresh_index;
@@ -222,11 +263,12 @@ void ADD_LABEL() {
         }
     }
     if (G.LABEL_DUPLICATE) {
-        add_at_search_position(high, middel, low);
+        add_at_search_position(high, middel, low, long_id);
         ++G.LABELS;
         G.HOCH[G.LABELS] = high;
         G.MITTE[G.LABELS] = middel;
         G.UNTEN[G.LABELS] = low;
+        G.LONG_ID[G.LABELS] = long_id;
         G.LABEL_ADR[G.LABELS] = G.INSTRUC;
     }
     if (G.LIMES + 1 <= 30 && INC_VALUE(G.LIMES + 1) == G.LABELS) {
@@ -235,40 +277,43 @@ void ADD_LABEL() {
     }
 }
 
-bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low) {
-    if (G.LABEL_DUPLICATE) return search_by_halving(high, middel, low);
+bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+    if (G.LABEL_DUPLICATE) return search_by_halving(high, middel, low, long_id);
     if (G.POINTER.refresh != nullptr) refresh_index();
-    if (is_sentinel(high, middel, low)) {
+    if (is_sentinel(high, middel, low, long_id)) {
         G.LAB_IN = G.LABELS;
         return true;
     }
-    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low)];
+    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low, long_id)];
     G.LAB_IN = e == 0 ? 0 : G.LABEL_POS[e];
     return e != 0;
 }
 
-int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low) {
-    if (G.LABEL_DUPLICATE) return SUCH_LABEL(high, middel, low) ? G.POINTER[G.LAB_IN] : -1;
-    if (is_sentinel(high, middel, low)) return 0;
-    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low)];
+int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+    if (G.LABEL_DUPLICATE) return SUCH_LABEL(high, middel, low, long_id) ? G.POINTER[G.LAB_IN] : -1;
+    if (is_sentinel(high, middel, low, long_id)) return 0;
+    const int32_t e = G.LABEL_HASH[hash_slot_of(high, middel, low, long_id)];
     return e == 0 ? -1 : e;
 }
 
-bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, int16_t* entry, int32_t n) {
+bool FIND_LABELS(const int32_t* high, const int32_t* middel, const int32_t* low, const int16_t* long_id, int16_t* entry,
+                 int32_t n) {
     if (G.LABEL_DUPLICATE) return false;
     const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
     const int32_t* const h = G.HOCH.range(0, LAB_MAX);
     const int32_t* const m = G.MITTE.range(0, LAB_MAX);
     const int32_t* const u = G.UNTEN.range(0, LAB_MAX);
+    const int16_t* const x = G.LONG_ID.range(0, LAB_MAX);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t hi = high[i], mi = middel[i], lo = low[i];
-        if (hi == h[0] && mi == m[0] && lo == u[0]) {
+        const int16_t xi = long_id[i];
+        if (hi == h[0] && mi == m[0] && lo == u[0] && xi == 0) {
             entry[i] = 0;
             continue;
         }
-        uint32_t slot = hash_slot(hi, mi, lo);
+        uint32_t slot = hash_slot(hi, mi, lo, xi);
         int32_t e;
-        while ((e = slots[slot]) != 0 && (h[e] != hi || m[e] != mi || u[e] != lo))
+        while ((e = slots[slot]) != 0 && (h[e] != hi || m[e] != mi || u[e] != lo || x[e] != xi))
             slot = (slot + 1) & (LABEL_HASH_SLOTS - 1);
         entry[i] = static_cast<int16_t>(e == 0 ? -1 : e);
     }
@@ -286,8 +331,9 @@ void SET_SEARCH_POSITION(int32_t entry) {
     } else {
         // The position in the sorted index: the number of greater names.
         const int32_t high = G.HOCH[entry], middel = G.MITTE[entry], low = G.UNTEN[entry];
+        const int16_t long_id = G.LONG_ID[entry];
         int32_t greater = 0;
-        for (int32_t j = 1; j <= G.LABELS; ++j) greater += compare_entry(j, high, middel, low) > 0;
+        for (int32_t j = 1; j <= G.LABELS; ++j) greater += compare_entry(j, high, middel, low, long_id) > 0;
         G.LAB_IN = greater;
     }
 }

@@ -18,7 +18,7 @@ namespace {
 // The label of a label operand, and the constant offset it may carry.
 void set_label(Operand& d) {
     const std::string name = LABEL_NAME(G.ST.view(), d.LAB_OFFSET);
-    d.LAB.assign(std::string_view(name).substr(0, LAB_LENG));
+    d.LAB.assign(name);  // kept up to the significant characters and a :D; a longer one is reported
 }
 
 inline bool is_reg_digit(char c) { return c >= '0' && c <= '7'; }

@@ -22,7 +22,7 @@ struct Symbol {
     uint32_t value;
     char kind;
     uint8_t length;
-    char name[LAB_LENG];
+    char name[NAME_LENG];
 
     std::string_view text() const { return std::string_view(name, length); }
 };
@@ -37,7 +37,13 @@ bool before(const Symbol& a, const Symbol& b) {
 // The name of a label packed in three parts (as PACKED_NAME gives it):
 // four characters of seven bits in each, the first in the lowest byte,
 // trailing blanks dropped.
-void unpack_name(Symbol& s, int32_t high, int32_t middle, int32_t low) {
+void unpack_name(Symbol& s, int32_t high, int32_t middle, int32_t low, int16_t long_id) {
+    if (long_id > 0) {
+        const std::string& name = G.LONG_NAMES[static_cast<std::size_t>(long_id - 1)];
+        std::memcpy(s.name, name.data(), name.size());  // at most NAME_LENG
+        s.length = static_cast<uint8_t>(name.size());
+        return;
+    }
     int n = 0;
     for (int32_t part : {high, middle, low})
         for (int k = 0; k < 4; ++k, part /= 256) s.name[n++] = static_cast<char>(part & 127);
@@ -57,7 +63,7 @@ void WR_SYMBOLS() {
         Symbol s{};
         s.value = static_cast<uint32_t>(G.INST_ADR[G.LABEL_ADR[i]]);
         s.kind = 'L';
-        unpack_name(s, G.HOCH[i], G.MITTE[i], G.UNTEN[i]);
+        unpack_name(s, G.HOCH[i], G.MITTE[i], G.UNTEN[i], G.LONG_ID[i]);
         symbols.push_back(s);
     }
     // A constant's value text is a number or a constant expression; one that
@@ -78,12 +84,12 @@ void WR_SYMBOLS() {
     OutputFile file(SYMBOL_FILE_NAME());
     char* p = file.start();
     for (const Symbol& s : symbols) {
-        p = file.room(p, 8 + 3 + LAB_LENG + 2);
+        p = file.room(p, 8 + 3 + NAME_LENG + 2);
         p = PUT_HEX_WORD(p, s.value);
         p[0] = ' ';
         p[1] = s.kind;
         p[2] = ' ';
-        std::memcpy(p + 3, s.name, LAB_LENG);  // fixed size: the buffer has the room
+        std::memcpy(p + 3, s.name, NAME_LENG);  // fixed size: the buffer has the room
         p += 3 + s.length;
         std::memcpy(p, "\r\n", 2);
         p += 2;

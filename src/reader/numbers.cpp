@@ -18,7 +18,7 @@ namespace {
 // capital letter), or nullptr.
 inline const Text<KON_LENG>* constant_named(std::string_view token) {
     if (G.KONST_INDEX.empty() || token.empty() || token[0] < 'A' || token[0] > 'Z') return nullptr;
-    if (token.size() > LAB_LENG) return nullptr;  // longer than every name in the table
+    if (token.size() > NAME_LENG) return nullptr;  // longer than every name in the table
     const auto found = G.KONST_INDEX.find(token);
     return found == G.KONST_INDEX.end() ? nullptr : &G.KONST_WERT[found->second];
 }

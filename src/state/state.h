@@ -41,7 +41,8 @@ constexpr int MAX_BYTE = 199999;   // last index of the code image
 constexpr int MAX_INST = 30000;    // statement records
 constexpr int MAX_SLAB = 10000;    // label references
 constexpr int LAB_MAX = 4095;      // last label table entry
-constexpr int LAB_LENG = 12;       // significant characters of a label
+constexpr int LAB_LENG = 12;       // characters of a label packed into three integers
+constexpr int NAME_LENG = 31;      // significant characters of a name: label, constant, external routine
 constexpr int KON_MAX = LAB_MAX;   // constants: as many as labels
 constexpr int KON_LENG = 40;       // characters of a constant value
 constexpr int MAX_EXT = 100;       // last index of the external routines
@@ -238,7 +239,8 @@ private:
 template <int N>
 inline constexpr bool ZERO_BYTES_INITIAL<Text<N>> = true;
 
-using ShortText = Text<LAB_LENG>;   // labels, external routines, constant names
+using ShortText = Text<LAB_LENG>;   // the packed part of a label name
+using NameText = Text<NAME_LENG>;   // labels, external routines, constant names
 using LongText = Text<ST_LENG>;     // tokens and file names
 
 // A place in the source files, for the diagnostics that editors read: the
@@ -282,7 +284,7 @@ struct Operand {
     int32_t DISP1 = 0;     // displacement, outer displacement, address, or immediate (its low half)
     int32_t DISP2 = 0;     // inner displacement (d2(d1(FP))), or the offset of EXT(n)+m
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
-    ShortText LAB;         // the label of a label operand (mode 27)
+    Text<NAME_LENG + 2> LAB;  // the label of a label operand (mode 27), with a :D suffix
     SourcePlace PLACE;     // where the operand is written
     int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
@@ -415,7 +417,7 @@ struct RunState {
 
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined
-    Table<ShortText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
+    Table<NameText, 1, KON_MAX> KONST_AR{"KONST_AR"};  // constant names
     Table<Text<KON_LENG>, 1, KON_MAX> KONST_WERT{"KONST_WERT"};  // constant value texts
     std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> KONST_INDEX;  // constant name -> its first entry in KONST_AR
     LongText OLD_ST;  // scratch: the name of the constant being defined
@@ -425,6 +427,7 @@ struct RunState {
     Table<int32_t, 1, RECH_MAX> RECH_VAR{"RECH_VAR"};  // calculation list: the constant, the packed name's first part, or the field position
     Table<int32_t, 1, RECH_MAX> RECH_VARM{"RECH_VARM"};  // calculation list: the packed name's middle part
     Table<int32_t, 1, RECH_MAX> RECH_VARL{"RECH_VARL"};  // calculation list: the packed name's last part
+    Table<int16_t, 1, RECH_MAX> RECH_LONG{"RECH_LONG"};  // calculation list: the name's long id (LONG_NAMES)
     Table<SourcePlace, 1, RECH_MAX> RECH_PLACE{"RECH_PLACE"};  // calculation list: where the term stands
     int32_t RECH_ANZ = 0;  // entries in the calculation list
     std::vector<std::string> RECH_TEXT;  // the texts of LABEL_EXPRESSION entries (RECH_VARM indexes them)
@@ -433,7 +436,7 @@ struct RunState {
     int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)
 
     // Other directives.
-    Table<ShortText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
+    Table<NameText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
     int32_t EXT_ROUTS = -1;  // number of the last external routine (-1: none)
     Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};  // alignment requests: the alignment
     Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};  // alignment requests: the statement record aligned
@@ -462,6 +465,7 @@ struct RunState {
     Table<int32_t, 0, LAB_MAX> HOCH{"HOCH"};  // label table: packed name, characters 1..4
     Table<int32_t, 0, LAB_MAX> MITTE{"MITTE"};  // label table: packed name, characters 5..8
     Table<int32_t, 0, LAB_MAX> UNTEN{"UNTEN"};  // label table: packed name, characters 9..12
+    Table<int16_t, 0, LAB_MAX> LONG_ID{"LONG_ID"};  // label table: the name's characters beyond 12 (LONG_NAMES), 0 none
     Table<int32_t, 0, LAB_MAX> LABEL_ADR{"LABEL_ADR"};  // label table: the statement record the label stands on
     LabelIndex POINTER;  // the label entries in the order of their packed names
     Table<int16_t, 0, LABEL_HASH_SLOTS - 1> LABEL_HASH{"LABEL_HASH"};  // packed name -> entry + 1 (0: free slot)
@@ -476,6 +480,7 @@ struct RunState {
     Table<int32_t, 1, MAX_SLAB> SOURCE_LAB{"SOURCE_LAB"};  // label references: packed name, characters 1..4
     Table<int32_t, 1, MAX_SLAB> SOURCE_LABM{"SOURCE_LABM"};  // label references: packed name, characters 5..8
     Table<int32_t, 1, MAX_SLAB> SOURCE_LABL{"SOURCE_LABL"};  // label references: packed name, characters 9..12
+    Table<int16_t, 1, MAX_SLAB> SOURCE_LONG{"SOURCE_LONG"};  // label references: the name's long id (LONG_NAMES)
     Table<int32_t, 1, MAX_SLAB> SOURCE_INS{"SOURCE_INS"};  // label references: the referring statement record
     Table<uint8_t, 1, MAX_SLAB> SOURCE_OFF{"SOURCE_OFF"};  // label references: offset of the displacement field in the record
     Table<uint8_t, 1, MAX_SLAB> SOURCE_SIZ{"SOURCE_SIZ"};  // label references: size of the field now (4, then shrunk)
@@ -485,6 +490,13 @@ struct RunState {
     Table<SourcePlace, 1, MAX_SLAB> SOURCE_PLACE{"SOURCE_PLACE"};  // label references: where the label is written
     Table<int32_t, 1, MAX_SLAB> SOURCE_ADDEND{"SOURCE_ADDEND"};  // label references: constant offset (TAB+4)
     int32_t S_LABELS = 0;  // label references recorded
+
+    // Names longer than the twelve characters that a packed name holds: a
+    // name is its packed first twelve characters and a long id, 0 for a
+    // name of at most twelve, else its number here (from 1), so that two
+    // names are the same exactly when both agree.
+    std::vector<std::string> LONG_NAMES;
+    std::unordered_map<std::string, int16_t, NameHash, std::equal_to<>> LONG_NAME_IDS;
 };
 
 // The one run state, an object at a fixed address: G.X is one addressing

@@ -38,6 +38,8 @@ void record_expression() {
         } else {
             G.RECH_DEF[n] = G.MINUS_FLAG ? SUB_LADR : ADD_LADR;
             G.ST = token;
+            if (token.size() > NAME_LENG) SHOW_ERROR(E_NAME_TOO_LONG);
+            G.RECH_LONG[n] = LONG_NAME_ID(token.view().substr(0, NAME_LENG));
             while (G.ST.size() < LAB_LENG) G.ST.push_back(' ');
             ST_INT3(G.ST.view(), G.RECH_VAR[n], G.RECH_VARM[n], G.RECH_VARL[n]);
         }
@@ -134,7 +136,11 @@ bool label_address(std::string_view name, int64_t& value) {
     std::memcpy(padded, name.data(), std::min<std::size_t>(name.size(), LAB_LENG));
     int32_t high, middle, low;
     ST_INT3(std::string_view(padded, LAB_LENG), high, middle, low);
-    if (!SUCH_LABEL(high, middle, low)) return false;
+    const int16_t long_id = FIND_LONG_NAME_ID(name);
+    if (long_id < 0 || name.size() > static_cast<std::size_t>(NAME_LENG) || !SUCH_LABEL(high, middle, low, long_id)) {
+        if (long_id != 0) SUCH_LABEL(high, middle, low, 0);  // the search's values for the message
+        return false;
+    }
     value = G.INST_ADR[G.LABEL_ADR[G.POINTER[G.LAB_IN]]];
     return true;
 }
@@ -191,7 +197,8 @@ void eval_label_expression(int32_t i) {
         padded.resize(LAB_LENG, ' ');
         int32_t high, middle, low;
         ST_INT3(padded, high, middle, low);
-        SHOW_NOT_DEFINED(high, middle, low, G.RECH_PLACE[i], "Error in calculation: ");
+        SHOW_NOT_DEFINED(high, middle, low, LONG_NAME_ID(r.name.substr(0, NAME_LENG)), G.RECH_PLACE[i],
+                         "Error in calculation: ");
         return;
     }
     if (r.status != ExprStatus::OK) {
@@ -309,13 +316,13 @@ void EVAL_CALCULATIONS() {
                 break;
             case ADD_LADR:
             case SUB_LADR:
-                if (SUCH_LABEL(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i])) {
+                if (SUCH_LABEL(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i], G.RECH_LONG[i])) {
                     const int32_t j = G.INST_ADR[G.LABEL_ADR[G.POINTER[G.LAB_IN]]];
                     G.SUM_I = entry == ADD_LADR ? add(G.SUM_I, j) : subtract(G.SUM_I, j);
                 } else {
                     out << "Error in calculation : " << std::setw(5) << G.LAB_IN << std::setw(5)
                         << G.LIMES << std::setw(5) << G.START << '\n';
-                    SHOW_NOT_DEFINED(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i], G.RECH_PLACE[i],
+                    SHOW_NOT_DEFINED(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i], G.RECH_LONG[i], G.RECH_PLACE[i],
                                      "Error in calculation: ");
                 }
                 break;

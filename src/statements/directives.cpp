@@ -24,8 +24,9 @@ void DO_EXTERNA() {
         if (duplicate) {
             SHOW_ERROR(E_EXT_DUPLICATE);
         } else {
+            if (G.ST.size() > NAME_LENG) SHOW_ERROR(E_NAME_TOO_LONG);
             ++G.EXT_ROUTS;
-            G.EXT_ROUT[G.EXT_ROUTS].assign(G.ST.view().substr(0, LAB_LENG));
+            G.EXT_ROUT[G.EXT_ROUTS].assign(G.ST.view());
         }
     } while (G.C == ',');
 }

@@ -37,7 +37,7 @@ void constant_definition() {
         }
     }
     ++G.KONSTS;
-    G.KONST_AR[G.KONSTS].assign(G.OLD_ST.view().substr(0, LAB_LENG));
+    G.KONST_AR[G.KONSTS].assign(G.OLD_ST.view());
     GETST();
     if (G.ST.size() > KON_LENG) SHOW_ERROR(E_CONST_TOO_LONG);
     G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
@@ -46,6 +46,7 @@ void constant_definition() {
     const bool declared = G.KONST_INDEX.count(name) > 0;
     G.KONST_INDEX.emplace(G.KONST_AR[G.KONSTS].str(), G.KONSTS);
     G.ST = G.OLD_ST;
+    if (name.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR(E_NAME_TOO_LONG);
     if (declared) SHOW_ERROR(E_CONST_DECLARED);
     const char first = name.empty() ? '\0' : name[0];
     if (first < 'A' || first > 'Z') SHOW_ERROR(SYNTAX);

@@ -217,7 +217,7 @@ TEST(DataErrors, UndefinedLabelTermsAreReportedOneByOne) {
     const Case cases[] = {
         {"empty label table", ".DOUBLE NOWHERE+1\n", 1, 0, message(0, -1, 0, "NOWHERE     ")},
         {"three labels, three undefined terms", "A: NOP\nB: NOP\nC: .DOUBLE A+X1-B, Y2, C-ZZZZZZZZZZZZZZ\n", 3, 3,
-         message(0, 1, 2, "X1          ") + message(0, 1, 2, "Y2          ") + message(0, 1, 2, "ZZZZZZZZZZZZ")},
+         message(0, 1, 2, "X1          ") + message(0, 1, 2, "Y2          ") + message(0, 1, 2, "ZZZZZZZZZZZZZZ")},
         {"four labels", "A: B: C: D: .WORD 1\n.BYTE 2+Q-A\n", 2, 4, message(0, 2, 4, "Q           ")},
     };
     for (const Case& c : cases) {

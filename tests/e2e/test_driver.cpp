@@ -158,7 +158,11 @@ TEST(DriverErrors, StatementLoopErrors) {
         {"MOV is no mnemonic", crlf({"MOV R0,R1"}), error_line(1, key("MOV"), " Syntax Error")},
         {"name followed by other directive", crlf({"FOO .BYTE 1"}), error_line(1, key("FOO"), " Syntax Error")},
         {"duplicate label", crlf({"A: NOP", "B: NOP", "a: NOP"}), error_line(3, pad12("A"), " Label already defined")},
-        {"label of 13 characters", crlf({"NOP", "ABCDEFGHIJKLM: NOP"}), error_line(2, "ABCDEFGHIJKLM:", " Label to long")},
+        {"label of 32 characters", crlf({"NOP", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345: NOP"}), error_line(2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345:", " Label to long")},
+        {"constant name of 32 characters", crlf({"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 .EQU 1", "NOP"}),
+         error_line(2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", " Name longer than 31 characters")},
+        {"external routine of 32 characters", crlf({".EXTERNAL ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "NOP"}),
+         error_line(2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", " Name longer than 31 characters")},
         {"duplicate constant, other case", crlf({"SIZE .EQU 16", "size .EQU 17", "NOP"}),
          error_line(3, "SIZE", " Constant Identifier already declared")},
         {"constant name starting with digit", crlf({"9ABC .EQU 1", "NOP"}), error_line(2, "9ABC", " Syntax Error")},
@@ -282,13 +286,13 @@ TEST(DriverStatements, MnemonicsInAnyCaseAreCounted) {
 TEST(DriverStatements, ConstantsAreSubstitutedWhereNumbersAreRead) {
     Workspace ws;
     ws.write("prog.s", crlf({"SIZE .EQU 3", "code .equ X'41", "  .BYTE SIZE,Code", "ABCDEFGHIJKLMN .EQU 1",
-                             "ABCDEFGHIJKLMN .EQU 2", "STEP .EQU 4", "  .ALIGN step", "  .BYTE B'101"}));
+                             "ABCDEFGHIJKLMO .EQU 2", "STEP .EQU 4", "  .BYTE ABCDEFGHIJKLMN,abcdefghijklmo",
+                             "  .ALIGN step", "  .BYTE B'101"}));
     const Result r = ws.run({"prog.s"});
-    // The names cut to twelve characters are never found again, so the second
-    // definition is no duplicate.
-    EXPECT_EQ(r.console, ok_console({.lines = 8, .bytes = 5, .consts = 5}));
+    // Names are significant beyond twelve characters: two constants.
+    EXPECT_EQ(r.console, ok_console({.lines = 9, .bytes = 5, .consts = 5}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"00004103", "00000005"}));
+    EXPECT_EQ(ws.read("boot_rom.txt"), text_image({"02014103", "00000005"}));
 }
 
 TEST(DriverStatements, IgnoredDirectivesAndSummary) {

@@ -107,6 +107,7 @@ const ByteCase kOtherFormats[] = {
     {".EXTERNAL PUTC, GETC\nCXP PUTC\nCXP GETC", "22 00 22 01"},
     // the name in full: the same last letter or the same start is not enough
     {".EXTERNAL AB, XB, B, B1, ABCDEFGHIJKL\nCXP B\nCXP XB\nCXP ABCDEFGHIJKL\nCXP B1", "22 02 22 01 22 04 22 03"},
+    {".EXTERNAL ABCDEFGHIJKLM, ABCDEFGHIJKLMN, ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\nCXP ABCDEFGHIJKLMN\nCXP ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "22 01 22 02"},
     {"RET 0", "12 00"},
     {"RXP 8", "32 08"},
     {"RETT 100", "42 80 64"},
@@ -343,9 +344,9 @@ const ErrorCase kErrors[] = {
     {"LPRD XYZ,R0", "Error in line 1 : *XYZ* Illegal register (prog.s)", true},
     {"SMR PTB2,R0", "Error in line 1 : *PTB2* Illegal register (prog.s)", true},
     {"CXP FOO", "Error in line 2 : *FOO* Unknown EXT-Routine (prog.s)", true},
-    // a name of more than 12 characters is kept cut, and never found
-    {".EXTERNAL ABCDEFGHIJKLM\nCXP ABCDEFGHIJKLM",
-     "Error in line 3 : *ABCDEFGHIJKLM* Unknown EXT-Routine (prog.s)", true},
+    // names are significant to 31 characters
+    {".EXTERNAL ABCDEFGHIJKLM\nCXP ABCDEFGHIJKL",
+     "Error in line 3 : *ABCDEFGHIJKL* Unknown EXT-Routine (prog.s)", true},
     // multi-field formats
     {"EXTD R0,0(R1),R2,0", "Error in line 2 : *0* Constant out of range (prog.s)", true},
     {"EXTD R0,0(R1),R2,33", "Error in line 2 : *33* Constant out of range (prog.s)", true},

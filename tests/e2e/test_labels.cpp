@@ -73,10 +73,10 @@ TEST(LabelResolution, EveryReferenceToAnUndefinedLabelIsReported) {
 TEST(LabelResolution, UndefinedNamesArePrintedInTwelveColumns) {
     struct Case {
         const char* source;
-        const char* name;  // twelve characters as printed
+        const char* name;  // twelve characters as printed, or a longer name whole
     };
     const Case cases[] = {
-        {"BR ABCDEFGHIJKLMNOP\n", "ABCDEFGHIJKL"},
+        {"BR ABCDEFGHIJKLMNOP\n", "ABCDEFGHIJKLMNOP"},
         {"L: NOP\nbr l2\n", "L2          "},
         // an operand of two characters has no suffix: it is a name of its own
         {"BR :D\n", ":D          "},
@@ -105,7 +105,8 @@ TEST(LabelResolution, MalformedLabelsAreReadingErrors) {
         {"BR ,\n", "Error in line 2 : ** Syntax Error (prog.s)"},
         {"BR\n", "Error in line 2 : ** Syntax Error (prog.s)"},
         {"L: NOP\nL: NOP\n", "Error in line 2 : *L           * Label already defined (prog.s)"},
-        {"ABCDEFGHIJKLM: NOP\n", "Error in line 1 : *ABCDEFGHIJKLM:* Label to long (prog.s)"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345: NOP\n", "Error in line 1 : *ABCDEFGHIJKLMNOPQRSTUVWXYZ012345:* Label to long (prog.s)"},
+        {"NOP\nBR ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\nNOP", "Error in line 3 : *ABCDEFGHIJKLMNOPQRSTUVWXYZ012345* Name longer than 31 characters (prog.s)"},
     };
     for (const Case& c : cases) {
         const Assembly a = assemble_bin(c.source);
@@ -124,7 +125,8 @@ TEST(LabelResolution, NamesAndCounts) {
         {"definitions counted, not references", "A: NOP\nB: NOP\nC: NOP\nBR A\nBNE A\n",
          "A2 A2 A2 EA 7D 1A 7B", 3, 0, 2, {2}, 5},
         {"capitals and small letters", "loop: NOP\nBR LOOP\n", "A2 EA 7F", 1, 0, 1, {1}, 2},
-        {"twelve significant characters", "ABCDEFGHIJKL: NOP\nBR ABCDEFGHIJKLXYZ\n", "A2 EA 7F", 1, 0, 1, {1}, 2},
+        {"31 significant characters", "ABCDEFGHIJKL: NOP\nABCDEFGHIJKLXYZ: NOP\nBR ABCDEFGHIJKLXYZ\nBR ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\nABCDEFGHIJKLMNOPQRSTUVWXYZ01234: NOP\n",
+         "A2 A2 EA 7F EA 02 A2", 3, 0, 2, {2}, 5},
         {"label on its own line", "NOP\nL:\nNOP\nBEQ L\n", "A2 A2 0A 7F", 1, 0, 1, {1}, 3},
         {"two labels on one record", "A:\nB: NOP\nBEQ A\nBEQ B\n", "A2 0A 7F 0A 7D", 2, 0, 2, {2}, 3},
         {"label after the last statement is the end address", "BEQ E\nNOP\nE:\n", "0A 03 A2", 1, 0, 1, {1}, 2},

@@ -49,11 +49,16 @@ void define(const std::string& name, int instruc = 1) {
 
 bool find(const std::string& name) {
     const Packed p = pack(name);
-    return SUCH_LABEL(p.high, p.middel, p.low);
+    const int16_t long_id = FIND_LONG_NAME_ID(name);
+    if (long_id < 0) {
+        SUCH_LABEL(p.high, p.middel, p.low);  // LAB_IN as a failed search leaves it
+        return false;
+    }
+    return SUCH_LABEL(p.high, p.middel, p.low, long_id);
 }
 
-std::tuple<int32_t, int32_t, int32_t> entry_key(int j) {
-    return {G.HOCH[j], G.MITTE[j], G.UNTEN[j]};
+std::tuple<int32_t, int32_t, int32_t, int16_t> entry_key(int j) {
+    return {G.HOCH[j], G.MITTE[j], G.UNTEN[j], G.LONG_ID[j]};
 }
 
 // The index lists every entry once, in strictly descending order of packed
@@ -115,7 +120,7 @@ TEST(LabelTable, InitialStateAndSearchInAnEmptyTable) {
     EXPECT_EQ(G.LIMES, -1);
     EXPECT_EQ(G.START, 0);
     EXPECT_EQ(G.POINTER[0], 0);
-    EXPECT_EQ(entry_key(0), std::make_tuple(0x20202020, 0x20202020, 0x20202020));
+    EXPECT_EQ(entry_key(0), std::make_tuple(0x20202020, 0x20202020, 0x20202020, int16_t{0}));
     EXPECT_EQ(G.LABEL_ADR[0], -1);
     G.LAB_IN = 7;
     EXPECT_FALSE(find("A"));
@@ -214,8 +219,10 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrorCases[] = {
-    {"twelve characters are accepted, thirteen are too long", {"ABCDEFGHIJKL", "ABCDEFGHIJKLM"},
-     "ABCDEFGHIJKLM:", " Label to long", 2},
+    {"31 characters are accepted, 32 are too long", {"ABCDEFGHIJKL", "ABCDEFGHIJKLM", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345:", " Label to long", 4},
+    {"thirteen characters are significant", {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLM"},
+     "ABCDEFGHIJKLM", " Label already defined", 3},
     {"a second definition", {"LOOP", "X", "LOOP"}, padded("LOOP"), " Label already defined", 3},
     {"names that differ only in bit 7", {"ABC", "\xC1" "BC"}, padded("\xC1" "BC"),
      " Label already defined", 2},
@@ -227,8 +234,6 @@ const ErrorCase kErrorCases[] = {
     {"below the blank in the second four characters", {"ABCDE\x02"}, "", " Syntax Error", 0},
     {"below the blank as the twelfth character", {"ABCDEFGHIJK\x1F"}, "", " Syntax Error", 0},
     {"bit 7 over a character below the blank", {"AB\x9F" "C"}, "", " Syntax Error", 0},
-    {"below the blank after the twelfth character is not looked at", {"ABCDEFGHIJKL\x01"},
-     "ABCDEFGHIJKL\x01:", " Label to long", 1},
 };
 
 TEST(LabelTable, DefinitionErrors) {
@@ -259,28 +264,29 @@ TEST(LabelTable, DefinitionErrors) {
     }
 }
 
-TEST(LabelTable, LongNameIsEnteredWithItsFirstTwelveCharacters) {
+// Names are significant to 31 characters: names that share their first
+// twelve are distinct labels, each found by its own spelling only.
+TEST(LabelTable, LongNamesAreSignificantTo31Characters) {
     load_source("");
-    std::ostringstream console;
-    SET_CONSOLE(&console);
     define("ABCDEFGHIJKLMNOP", 7);
-    SET_CONSOLE(nullptr);
-    EXPECT_TRUE(G.ERROR);
-    EXPECT_EQ(G.LABELS, 1);
-    for (const char* spelling : {"ABCDEFGHIJKL", "ABCDEFGHIJKLM", "ABCDEFGHIJKLXYZ"}) {
-        EXPECT_TRUE(find(spelling)) << spelling;
-        EXPECT_EQ(G.LABEL_ADR[G.POINTER[G.LAB_IN]], 7);
+    define("ABCDEFGHIJKL", 8);
+    define("ABCDEFGHIJKLMNOQ", 9);
+    define("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 10);
+    EXPECT_FALSE(G.ERROR);
+    EXPECT_EQ(G.LABELS, 4);
+    const struct {
+        const char* spelling;
+        int record;  // 0: not found
+    } cases[] = {{"ABCDEFGHIJKLMNOP", 7}, {"ABCDEFGHIJKL", 8}, {"ABCDEFGHIJKLMNOQ", 9}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 10},
+                 {"ABCDEFGHIJKLM", 0}, {"ABCDEFGHIJKLMNOPQ", 0}, {"ABCDEFGHIJK", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        EXPECT_EQ(find(c.spelling), c.record != 0);
+        if (c.record != 0) {
+            EXPECT_EQ(G.LABEL_ADR[G.POINTER[G.LAB_IN]], c.record);
+        }
     }
-    EXPECT_FALSE(find("ABCDEFGHIJK"));
-
-    // The same twelve characters once more: one label.
-    G.ERROR = false;
-    console.str("");
-    SET_CONSOLE(&console);
-    define("ABCDEFGHIJKL");
-    SET_CONSOLE(nullptr);
-    EXPECT_NE(console.str().find(" Label already defined (prog.s)\n"), std::string::npos)
-        << console.str();
+    expect_index_in_order();
 }
 
 TEST(LabelTable, Bit7IsIgnoredInTheSearch) {

@@ -133,7 +133,7 @@ void define_constants() {
     define_constant("PI", "3.5");
     define_constant("PAT", "X'3F800000");
     define_constant("FIVE", "6");        // a later duplicate is never reached
-    define_constant("LONGCONSTANTNAME", "9");  // entered as its first 12 characters
+    define_constant("LONGCONSTANTNAME", "9");  // significant to 31 characters
     define_constant("SQ", "2*8");
     define_constant("SQ1", "SQ+1");
 }
@@ -158,8 +158,8 @@ TEST(Numbers, ConstantsAreSubstitutedInGetZahl) {
         {"-SQ", true, -16, nullptr},
         {"FIVEX", false, 0, "FIVEX"},
         {"FIV", false, 0, "FIV"},
-        {"LONGCONSTANTNAME", false, 0, "LONGCONSTANTNAME"},
-        {"LONGCONSTANT", true, 9, "9"},
+        {"LONGCONSTANTNAME", true, 9, "9"},
+        {"LONGCONSTANT", false, 0, "LONGCONSTANT"},
     };
     for (const ConstCase& tc : cases) {
         SCOPED_TRACE(tc.token);
