@@ -32,7 +32,7 @@ inline uint32_t hash_slot(int32_t high, int32_t middel, int32_t low, int16_t lon
 
 // The slot of a packed name: the slot that holds its entry, or the free
 // slot where it belongs.
-uint32_t hash_slot_of(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+[[gnu::always_inline]] inline uint32_t hash_slot_of(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
     const int16_t* const slots = G.LABEL_HASH.range(0, LABEL_HASH_SLOTS - 1);
     const int32_t* const h = G.HOCH.range(0, LAB_MAX);
     const int32_t* const m = G.MITTE.range(0, LAB_MAX);

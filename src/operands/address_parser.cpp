@@ -119,25 +119,23 @@ void relative_operand(Operand& d) {
 }
 
 // An operand whose first token stands alone: a register, TOS, @n, an
-// immediate or a label.
-void plain_operand(Operand& d, bool source, bool parenthesized) {
+// immediate or a label. True, with nothing parsed, where the token grew
+// into an expression that is followed by "(": a displacement after all.
+bool plain_operand(Operand& d, bool source, bool parenthesized) {
     if (parenthesized != (G.C == ')')) SHOW_ERROR(SYNTAX);  // unbalanced parenthesis
     const int n = G.ST.size();
     const char* const p = G.ST.data();
     if (n == 2) {
         if (is_reg_digit(p[1]) && (p[0] == G.CPU_FPU || (p[0] == 'R' && G.C == '['))) {
             d.MODUS = p[1] - '0';
-            return;
+            return false;
         }
     } else if (n == 3 && p[0] == 'T' && p[1] == 'O' && p[2] == 'S') {
         d.MODUS = TOP_OF_STACK;
-        return;
+        return false;
     }
     // A character constant in an expression, 'A'+1, is read as written.
-    if (EXPRESSION_WITH_QUOTE() && EXTEND_EXPRESSION_TOKEN_AT() && G.C == '(') {
-        relative_operand(d);
-        return;
-    }
+    if (EXPRESSION_WITH_QUOTE() && EXTEND_EXPRESSION_TOKEN_AT() && G.C == '(') return true;
     if (!G.ST.empty() && G.ST.data()[0] == '@') {  // ST may have grown into an expression above
         d.MODUS = ABSOLUTE;
         G.ST.erase_first();
@@ -170,6 +168,7 @@ void plain_operand(Operand& d, bool source, bool parenthesized) {
             d.MODUS = PC_MEMORY;
         }
     }
+    return false;
 }
 
 // The scaled index [Rn:B], [Rn:W], [Rn:D] or [Rn:Q] after a base operand.
@@ -203,10 +202,8 @@ void parse_operand(Operand& d, bool source) {
     // A group after an operator belongs to an expression: -(2+1)*2, 4*(1+2)(R1).
     if (G.C == '(' && EXPRESSION_AT_GROUP()) [[unlikely]]
         EXTEND_EXPRESSION_TOKEN_AT();
-    if (G.C == '(')
-        relative_operand(d);
-    else
-        plain_operand(d, source, parenthesized);
+    // One call of each: both stay in line.
+    if (G.C == '(' || plain_operand(d, source, parenthesized)) relative_operand(d);
     if (G.C == '[') scaled_index(d);
 }
 
