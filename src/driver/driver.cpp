@@ -22,6 +22,10 @@ namespace velmot {
 
 namespace {
 
+// An image larger than the ROM is written in full, and the run ends with
+// this status.
+constexpr int ROM_TOO_SMALL_STATUS = 202;
+
 void scan_options(const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -119,7 +123,7 @@ int run_assembly(const std::vector<std::string>& args) {
         out << '\r' << std::setw(6) << G.LINE_NR << '\n';
         RESOLVE_LABELS();
     }
-    if (!G.ERROR && write_files(out)) return 0;
+    if (!G.ERROR && write_files(out)) return G.ROM_OVERFLOW ? ROM_TOO_SMALL_STATUS : 0;
     out << "Sorry, but there was a bug ...\n";
     return 1;
 }

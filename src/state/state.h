@@ -353,6 +353,7 @@ struct RunState {
     bool ERRORS_CUT = false;     // -k: MAX_ERRORS were reported, the rest are not
     bool STATEMENT_FAILED = false;  // the statement being read has reported an error
     SourcePlace ERROR_PLACE;     // the token of the last error reported
+    bool ROM_OVERFLOW = false;   // the image is larger than the ROM (written all the same)
 
     // Token reader.
     char C = ' ';  // the lookahead: the first character after the token that is not blank

@@ -45,8 +45,10 @@ const ImageFormat kFormats[] = {{"", "boot_rom.txt", Format::Hex},
                                 {"-bin", "code.bin", Format::Bin},
                                 {"-ihex", "image.hex", Format::Ihex}};
 
-// Whether the writer of `option` reports a ROM too small for `size` bytes.
+// Whether the writer of `option` reports a ROM too small for `size` bytes;
+// size 0 sets no ROM size in any format.
 bool too_large(const std::string& option, std::size_t size, std::size_t rom) {
+    if (rom == 0) return false;
     if (option == "-bin") return size > rom;
     if (option == "-ihex") return rom > 0 && (size + 31) / 32 * 32 > rom;
     return (size + 3) / 4 > rom / 4;
@@ -113,10 +115,11 @@ TEST(ImageFormats, SizeZero) {
             Workspace ws;
             ws.write("prog.s", source);
             const Result r = run_format(ws, f.option, {"-0"});
-            const std::string writer = !bytes.empty() && f.format != Format::Ihex ? kRomError : "";
+            // No ROM size: the image alone, never too large.
             const long size = static_cast<long>(bytes.size());
-            EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size, .writer = writer}))
+            EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size}))
                 << f.option << " " << bytes.size();
+            EXPECT_EQ(r.errors, "") << f.option << " " << bytes.size();
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(ws.read(f.default_name), image_file(f.format, bytes, 0)) << f.option << " " << bytes.size();
         }
@@ -139,7 +142,7 @@ TEST(ImageFormats, ExactRomSizeAndOneByteMore) {
             const long size = static_cast<long>(bytes.size());
             EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size, .writer = writer}))
                 << f.option << " " << bytes.size();
-            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.status, one_more ? 202 : 0);
             EXPECT_EQ(ws.read(f.default_name), image_file(f.format, bytes, 1024)) << f.option << " " << bytes.size();
         }
     }
@@ -307,6 +310,7 @@ TEST(ImageOptions, SizeOptions) {
             const std::string writer = too_large(f.option, 2, c.rom) ? kRomError : "";
             EXPECT_EQ(r.console, ok_console({.lines = lines_of(byte_source(bytes)), .bytes = 2, .writer = writer}))
                 << what << f.option;
+            EXPECT_EQ(r.status, writer.empty() ? 0 : 202) << what << f.option;
             const std::string image = ws.read(f.default_name);
             EXPECT_EQ(image, image_file(f.format, bytes, c.rom)) << what << f.option;
             if (f.format == Format::Bin) {
