@@ -57,6 +57,7 @@ constexpr int MAX_ERRORS = 100;    // errors reported with -k
 // All console output of the program goes through this stream.
 std::ostream& CONSOLE();
 void SET_CONSOLE(std::ostream* stream);  // nullptr: standard output
+bool CONSOLE_IS_STANDARD_OUTPUT();       // no stream set
 
 // The diagnostics for editors and logs ("FILE:LINE:COLUMN: error: TEXT")
 // go through this stream.
@@ -295,11 +296,14 @@ struct InputFile {
 };
 
 // An output file written to a temporary beside its target and renamed over
-// it when every output of the run is complete.
+// it when every output of the run is complete; or, when the name is a pipe,
+// a terminal, a device, a FIFO or a socket, its whole text, written to the
+// name as given when every output is complete.
 struct PendingOutput {
     std::string name;    // as given, for messages
-    std::string temp;    // the temporary file
+    std::string temp;    // the temporary file; empty for a direct output
     std::string target;  // the file it replaces (symbolic links resolved)
+    std::string text;    // a direct output's text
 };
 
 // The sorted index POINTER of the label table: positions 0..LABELS hold the
