@@ -465,9 +465,12 @@ TEST(NewFormats, SizeZeroWritesNoRomMessage) {
         const Result zero = ws.run({"prog.s", format, "-0"});
         EXPECT_EQ(zero.console.find(kRomError), std::string::npos) << format;
         EXPECT_EQ(zero.status, 0) << format;
+        EXPECT_EQ(zero.errors, "") << format;
         const Result full = ws.run({"prog.s", format, "-1"});
         EXPECT_NE(full.console.find(kRomError), std::string::npos) << format;
         EXPECT_EQ(full.status, 202) << format;
+        EXPECT_EQ(full.errors.rfind("prog.s:1:1: error: ROM File not large enough: the image has ", 0), 0u)
+            << format << "\n" << full.errors;
         const Result fits = ws.run({"prog.s", format, "-32"});
         EXPECT_EQ(fits.console.find(kRomError), std::string::npos) << format;
         EXPECT_EQ(fits.status, 0) << format;
