@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,9 +69,15 @@ Interrupted interrupt_listing(const Workspace& ws, int sig, int ignored) {
     Interrupted r;
     const pid_t pid = start(ws, {"big.s", "-list", "-code"}, ignored);
     const std::string dir = ws.path("");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
         if (::waitpid(pid, &r.status, WNOHANG) == pid) return r;  // ended before
         if (has_entry(dir, ".big.s.LST.velmot-")) break;
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &r.status, 0);
+            return r;
+        }
     }
     ::kill(pid, SIGSTOP);
     if (::waitpid(pid, &r.status, WUNTRACED) != pid || !WIFSTOPPED(r.status)) return r;
