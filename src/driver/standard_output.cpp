@@ -1,5 +1,6 @@
 #include "driver/standard_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,11 @@
 namespace velmot {
 
 StandardOutput::StandardOutput() : previous_(std::cout.rdbuf()) {
+    // A standard descriptor that the program was started without is held by
+    // /dev/null opened for reading: no file of the run takes its number, and
+    // a write to it still fails (EBADF), as it would have.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", O_RDONLY) != fd) break;
     std::cout.flush();
     std::cout.rdbuf(&buffer_);
 }

@@ -11,7 +11,7 @@ namespace velmot {
 
 class StandardOutput {
 public:
-    StandardOutput();   // std::cout writes through it from here on
+    StandardOutput();   // std::cout writes through it from here on; closed descriptors 0 to 2 are held
     ~StandardOutput();  // std::cout gets its own buffer back
     StandardOutput(const StandardOutput&) = delete;
     StandardOutput& operator=(const StandardOutput&) = delete;

@@ -164,6 +164,7 @@ TEST(OutputStreams, FailedStandardOutputGivesAnErrorAndANonZeroStatus) {
         {"prog.s -bin > /dev/full", 28, "No space left on device"},
         {"--help >&-", 9, "Bad file descriptor"},
         {"--version >&-", 9, "Bad file descriptor"},
+        {"prog.s -bin -list >&-", 9, "Bad file descriptor"},
     };
     for (const auto& c : cases) {
         Workspace ws;
@@ -172,11 +173,15 @@ TEST(OutputStreams, FailedStandardOutputGivesAnErrorAndANonZeroStatus) {
         EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_EQ(r.errors, std::string("velmot: error: standard output: ") + c.error + "\n") << c.command;
     }
-    // The run itself went on: its image is written.
-    Workspace ws;
-    ws.write("prog.s", "NOP\r\n");
-    ws.shell(shell_quote(VELMOT_BINARY) + " prog.s -bin > /dev/full");
-    EXPECT_EQ(ws.read("code.bin"), "\xA2" + std::string(1023, '\xFF'));
+    // The run itself went on: its files are written, and none of them took
+    // the place of the closed standard output.
+    for (const char* redirection : {"> /dev/full", ">&-"}) {
+        Workspace ws;
+        ws.write("prog.s", "NOP\r\n");
+        ws.shell(shell_quote(VELMOT_BINARY) + " prog.s -bin -list " + redirection);
+        EXPECT_EQ(ws.read("code.bin"), "\xA2" + std::string(1023, '\xFF')) << redirection;
+        EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + "NOP\r\n") << redirection;
+    }
 }
 
 }  // namespace
