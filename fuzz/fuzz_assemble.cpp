@@ -29,6 +29,8 @@
 //   status 0    the image file is there (and the listing when -list was
 //               given), nothing else is new (no temporary), no error line was
 //               written, and the last line is the summary;
+//   status 202  the same, and the console has the line of an image larger
+//               than the ROM;
 //   status 1    no new file, the console ends with the "Sorry" line, and at
 //               most one reading-pass error line was written (an
 //               "Error in line" line or the "%-I-" line of an include file);
@@ -381,7 +383,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ends_with_range_check(console))
             violation("capacity stop without the range check line naming the table last", o, status, console, files);
         if (!added.empty()) violation("capacity stop left a file: " + added[0], o, status, console, files);
-    } else if (status == 0) {
+    } else if (status == 0 || status == 202) {
+        if (status == 202 && !contains(console, "Error : ROM File not large enough !\n"))
+            violation("status 202 without the line of an image larger than the ROM", o, status, console, files);
         std::vector<std::string> expected{o.image};
         if (o.list) expected.push_back(LISTING_NAME);
         if (o.symbols) expected.push_back("src.s.SYM");

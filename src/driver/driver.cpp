@@ -22,43 +22,86 @@ namespace velmot {
 
 namespace {
 
-void scan_options(const std::vector<std::string>& args) {
+// An image larger than the ROM is written in full, and the run ends with
+// this status.
+constexpr int ROM_TOO_SMALL_STATUS = 202;
+
+// The settings of the arguments after the source file name, as read.
+struct Options {
+    int32_t outform = 1;
+    std::string image;  // the last image file name given, empty for none
+    int32_t rom_kbytes = 1;
+    bool list = false, code = false, sym = false, keep_going = false;
+    std::vector<std::string> include_dirs;
+    std::vector<std::string> unknown;  // the options that fit no rule, in order
+};
+
+Options read_options(const std::vector<std::string>& args) {
+    Options o;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.empty()) break;
         if (a[0] != '-') {
-            G.MIF_FILE = a;
+            o.image = a;
             continue;
         }
-        // Every rule is tested, none excludes another; an option that fits
-        // no rule is reported on standard error and ignored.
+        // Every rule is tested, none excludes another.
         int fits = 0;
         auto rule = [&fits](bool f) {
             fits += f;
             return f;
         };
-        if (rule(a == "-list")) G.LIST_FILE = true;
-        if (rule(a == "-code")) G.LIST_CODE = true;
-        if (rule(a == "-mif")) G.OUTFORM = 0;
-        if (rule(a == "-bin")) G.OUTFORM = 2;
-        if (rule(a == "-ihex")) G.OUTFORM = 3;
+        if (rule(a == "-list")) o.list = true;
+        if (rule(a == "-code")) o.code = true;
+        if (rule(a == "-mif")) o.outform = 0;
+        if (rule(a == "-bin")) o.outform = 2;
+        if (rule(a == "-ihex")) o.outform = 3;
         if (rule(a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8')))
-            G.ROM_SIZE = a[1] - '0';
-        if (rule(a == "-16")) G.ROM_SIZE = 16;
-        if (rule(a == "-32")) G.ROM_SIZE = 32;
-        if (rule(a == "-srec")) G.OUTFORM = 4;
-        if (rule(a == "-coe")) G.OUTFORM = 5;
-        if (rule(a == "-sym")) G.SYM_FILE = true;
-        if (rule(a == "-k")) G.KEEP_GOING = true;
-        if (rule(a.size() > 2 && a[1] == 'I')) G.INCLUDE_DIRS.push_back(a.substr(2));
-        if (fits == 0) DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
+            o.rom_kbytes = a[1] - '0';
+        if (rule(a == "-16")) o.rom_kbytes = 16;
+        if (rule(a == "-32")) o.rom_kbytes = 32;
+        if (rule(a == "-srec")) o.outform = 4;
+        if (rule(a == "-coe")) o.outform = 5;
+        if (rule(a == "-sym")) o.sym = true;
+        if (rule(a == "-k")) o.keep_going = true;
+        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
+        if (fits == 0) o.unknown.push_back(a);
     }
-    G.ROM_SIZE *= 1024;
-    if (G.MIF_FILE.empty()) {
-        static const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
-                                                    "image.hex",    "image.srec",   "bootcode.coe"};
-        G.MIF_FILE = DEFAULT_NAME[G.OUTFORM];
-    }
+    return o;
+}
+
+// The image file name: the one given, else the format's default name.
+std::string image_name(const Options& o) {
+    if (!o.image.empty()) return o.image;
+    static const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
+                                                "image.hex",    "image.srec",   "bootcode.coe"};
+    return DEFAULT_NAME[o.outform];
+}
+
+// The run settings from the arguments; an option that fits no rule is
+// reported on standard error and ignored.
+void scan_options(const std::vector<std::string>& args) {
+    Options o = read_options(args);
+    for (const std::string& a : o.unknown)
+        DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
+    G.OUTFORM = o.outform;
+    G.MIF_FILE = image_name(o);
+    G.ROM_SIZE = o.rom_kbytes * 1024;
+    G.LIST_FILE = o.list;
+    G.LIST_CODE = o.code;
+    G.SYM_FILE = o.sym;
+    G.KEEP_GOING = o.keep_going;
+    G.INCLUDE_DIRS = std::move(o.include_dirs);
+}
+
+// Whether an output of the run (the image, the listing, the symbol file)
+// goes to the program's standard output, before anything is written: the
+// console text must not mix into it.
+bool output_to_standard_output(const std::vector<std::string>& args) {
+    if (args.empty() || args[0].empty()) return false;
+    const Options o = read_options(args);
+    return IS_STANDARD_OUTPUT(image_name(o)) || (o.list && IS_STANDARD_OUTPUT(args[0] + ".LST")) ||
+           (o.sym && IS_STANDARD_OUTPUT(args[0] + ".SYM"));
 }
 
 void closing_phase(std::ostream& out) {
@@ -119,7 +162,7 @@ int run_assembly(const std::vector<std::string>& args) {
         out << '\r' << std::setw(6) << G.LINE_NR << '\n';
         RESOLVE_LABELS();
     }
-    if (!G.ERROR && write_files(out)) return 0;
+    if (!G.ERROR && write_files(out)) return G.ROM_OVERFLOW ? ROM_TOO_SMALL_STATUS : 0;
     out << "Sorry, but there was a bug ...\n";
     return 1;
 }
@@ -128,6 +171,10 @@ int run_assembly(const std::vector<std::string>& args) {
 
 int RUN(const std::vector<std::string>& args) {
     RESET_RUN_STATE();
+    // Console text to standard error when an output goes to standard output,
+    // decided before the banner.
+    const bool console_moved = CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(args);
+    if (console_moved) SET_CONSOLE(&std::cerr);
     int status = 1;
     try {
         status = run_assembly(args);
@@ -140,6 +187,7 @@ int RUN(const std::vector<std::string>& args) {
     DISCARD_OUTPUTS();
     CLOSE_SOURCES();
     CONSOLE().flush();
+    if (console_moved) SET_CONSOLE(nullptr);
     return status;
 }
 

@@ -36,6 +36,9 @@ bool INFO_OPTION(const std::vector<std::string>& args) {
                "<-k>    : keep going: every error is reported (at most 100), no file is written\n"
                "<-IFOLDER> : include files are also looked for in FOLDER (repeatable)\n"
                "Errors and warnings are also written to standard error as FILE:LINE:COLUMN: error: TEXT.\n"
+               "  Size 0 sets no ROM size in any format: the image alone, never too large.\n"
+               "Exit status 202: the image is larger than the ROM; it is written all the same.\n"
+               "Output to /dev/stdout: written whole, the console text then goes to standard error.\n"
                "<--help> : this text, <--version> : the version, each only as the sole argument\n";
     } else if (args[0] == "--version") {
         out << "velmot " << VERSION << '\n';

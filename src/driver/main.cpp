@@ -3,10 +3,14 @@
 
 #include "driver/driver.h"
 #include "driver/info_options.h"
+#include "driver/standard_output.h"
+#include "output/output_files.h"
 
 int main(int argc, char** argv) {
+    velmot::CATCH_INTERRUPTS();
+    velmot::StandardOutput standard_output;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    if (velmot::INFO_OPTION(args)) return 0;
-    return velmot::RUN(args);
+    const int status = velmot::INFO_OPTION(args) ? 0 : velmot::RUN(args);
+    return standard_output.finish(status);
 }

@@ -11,8 +11,9 @@
 namespace velmot {
 
 // The image is larger than the ROM: the console line "Error : ROM File not
-// large enough !", and a warning for editors and logs. The file keeps the
-// whole image and the run goes on.
+// large enough !", ROM_OVERFLOW, and an error line for editors and logs.
+// The file keeps the whole image and the run goes on; it ends with its own
+// exit status.
 void rom_too_small();
 
 // The image stream in runs: bytes(p, n) gets n > 0 bytes of records, fill(n)

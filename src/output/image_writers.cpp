@@ -12,11 +12,13 @@
 
 namespace velmot {
 
-// The image is larger than the ROM: the console line, and a warning for
-// editors and logs at the start of the source.
+// The image is larger than the ROM: the console line, the flag that gives
+// the run its own exit status, and an error for editors and logs at the
+// start of the source. The image is written all the same.
 void rom_too_small() {
     CONSOLE() << "Error : ROM File not large enough !\n";
-    WRITE_DIAGNOSTIC(SourcePlace{}, "warning",
+    G.ROM_OVERFLOW = true;
+    WRITE_DIAGNOSTIC(SourcePlace{}, "error",
                      "ROM File not large enough: the image has " + std::to_string(G.INST_ADR[G.INSTRUC + 1]) +
                          " bytes, the ROM " + std::to_string(G.ROM_SIZE) + " bytes");
 }
@@ -137,13 +139,13 @@ void WR_FILES() {
     const int32_t image_words = mif ? word_lines<true>(file, p, fill_to) : word_lines<false>(file, p, fill_to);
     if (mif) p = file.put(p, "END;\r\n", 6);
     file.finish(p);
-    if (image_words > depth) rom_too_small();
+    if (depth > 0 && image_words > depth) rom_too_small();  // -0 sets no size
 }
 
 void WR_BIN() {
     const int32_t end = G.INST_ADR[G.INSTRUC + 1];
-    const bool too_large = end > G.ROM_SIZE;
-    const std::size_t filler = too_large ? 0 : static_cast<std::size_t>(G.ROM_SIZE - end);
+    const bool too_large = G.ROM_SIZE > 0 && end > G.ROM_SIZE;  // -0 sets no size
+    const std::size_t filler = end < G.ROM_SIZE ? static_cast<std::size_t>(G.ROM_SIZE - end) : 0;
     OutputFile file(G.MIF_FILE);
     char* p = file.start();
     auto fill = [&](std::size_t n) {

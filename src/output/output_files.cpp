@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,12 +57,18 @@ mode_t creation_mode() {
 }
 
 // Writes the n characters at text to fd; 0 or the system's error number.
+// A pipe or socket set to non-blocking by the program that handed it over
+// is waited for.
 int write_all(int fd, const char* text, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, text + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                struct pollfd wait {fd, POLLOUT, 0};
+                if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             return errno ? errno : EIO;
         }
         if (n == 0) return EIO;
@@ -94,7 +102,120 @@ FileKey key_of(const std::string& name) {
     return k;
 }
 
+// ------------------------------------------------------------ interrupts
+// The temporaries of the run as the signal handler sees them: fixed slots
+// of paths, changed only while the signals are blocked, so that the handler
+// never meets a slot half written.
+constexpr int TEMP_SLOTS = 8;  // a run has at most three outputs
+char temp_paths[TEMP_SLOTS][PATH_MAX];
+volatile sig_atomic_t temp_taken[TEMP_SLOTS];
+
+constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+sigset_t interrupt_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : INTERRUPTS) sigaddset(&set, sig);
+    return set;
+}
+
+// The interrupts are held back while it lives, and delivered when it ends.
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        const sigset_t set = interrupt_set();
+        ::sigprocmask(SIG_BLOCK, &set, &before_);
+    }
+    ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// Removes the temporaries and ends the process by the signal, as the
+// default action would have ended it. Async-signal-safe: unlink, raise and
+// sigprocmask only. SA_RESETHAND has put the default action back; the
+// signal is blocked in here, so the raised one arrives when it is unblocked.
+extern "C" void on_interrupt(int sig) {
+    for (int i = 0; i < TEMP_SLOTS; ++i)
+        if (temp_taken[i]) ::unlink(temp_paths[i]);
+    ::raise(sig);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, sig);
+    ::sigprocmask(SIG_UNBLOCK, &self, nullptr);
+}
+
+// Creates the temporary for an output from the pattern (ending in XXXXXX)
+// and enters it in the slots and in PENDING_OUTPUTS, as one step while the
+// interrupts are held; the descriptor, or -1 with errno.
+int create_temporary(std::string pattern, const std::string& name, const std::string& target) {
+    if (pattern.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    PendingOutput entry{name, std::move(pattern), target, {}};
+    G.PENDING_OUTPUTS.reserve(G.PENDING_OUTPUTS.size() + 1);  // nothing is allocated below
+    const InterruptsHeld held;
+    int slot = 0;
+    while (slot < TEMP_SLOTS && temp_taken[slot]) ++slot;
+    CHECK_RANGE("TEMP_SLOTS", slot, 0, TEMP_SLOTS - 1);
+    const int fd = ::mkstemp(entry.temp.data());
+    if (fd < 0) return -1;
+    std::memcpy(temp_paths[slot], entry.temp.c_str(), entry.temp.size() + 1);
+    temp_taken[slot] = 1;
+    G.PENDING_OUTPUTS.push_back(std::move(entry));
+    return fd;
+}
+
+// Takes a temporary out of the slots (interrupts held by the caller).
+void forget_temporary(const std::string& temp) {
+    for (int i = 0; i < TEMP_SLOTS; ++i)
+        if (temp_taken[i] && temp == temp_paths[i]) temp_taken[i] = 0;
+}
+
+// A descriptor for a direct output: the name opened as given (the system
+// follows /dev/stdout and /proc/self/fd/N to the pipe or terminal itself).
+// A socket cannot be opened by name; when it is the program's standard
+// output or error, that descriptor is used. -1 with errno on failure.
+int open_direct(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+        for (const int standard : {1, 2}) {
+            struct stat own;
+            if (::fstat(standard, &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino)
+                return ::fcntl(standard, F_DUPFD_CLOEXEC, 0);
+        }
+    }
+    errno = ENXIO;
+    return -1;
+}
+
 }  // namespace
+
+void CATCH_INTERRUPTS() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    action.sa_mask = interrupt_set();
+    action.sa_flags = SA_RESETHAND;
+    for (const int sig : INTERRUPTS) {
+        struct sigaction before {};
+        // A signal ignored by whoever started the program (nohup, a
+        // background job) stays ignored.
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+bool IS_STANDARD_OUTPUT(const std::string& name) {
+    struct stat out, st;
+    return ::fstat(1, &out) == 0 && ::stat(name.c_str(), &st) == 0 && out.st_dev == st.st_dev &&
+           out.st_ino == st.st_ino;
+}
 
 bool CHECK_OUTPUT_NAMES() {
     struct Output {
@@ -147,19 +268,24 @@ constexpr std::size_t BUFFER_MIN = std::size_t{64} << 10;
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& name) : name_(name), target_(follow_links(name)) {
+OutputFile::OutputFile(const std::string& name) : name_(name) {
     struct stat st;
-    const bool exists = ::lstat(target_.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
-    direct_ = exists && !S_ISREG(st.st_mode);
+    // The name as the system follows it: /dev/stdout and /proc/self/fd/N
+    // are links whose text names no file, but they lead to the pipe or
+    // terminal itself.
+    if (::stat(name_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
+        direct_ = !S_ISREG(st.st_mode);
+    }
     if (!direct_) {
+        target_ = follow_links(name_);
+        const bool exists = ::lstat(target_.c_str(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         const std::size_t slash = target_.rfind('/');
         const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
         const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        std::string temp = dir + "." + base + ".velmot-XXXXXX";
-        fd_ = ::mkstemp(temp.data());
+        fd_ = create_temporary(dir + "." + base + ".velmot-XXXXXX", name_, target_);
         if (fd_ < 0) IO_ERROR("create", name_, errno);
-        G.PENDING_OUTPUTS.push_back({name_, temp, target_});
         const mode_t mode = exists ? (st.st_mode & 07777) : creation_mode();
         if (::fchmod(fd_, mode) != 0) {
             const int err = errno;
@@ -222,12 +348,8 @@ char* OutputFile::put(char* p, const char* text, std::size_t n) {
 void OutputFile::finish(char* p) {
     flush(p);
     if (direct_) {
-        // A device or a FIFO is written as it is; it is never replaced or removed.
-        const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) IO_ERROR("create", name_, errno);
-        int err = write_all(fd, collected_.data(), collected_.size());
-        if (::close(fd) != 0 && err == 0) err = errno;
-        if (err != 0) IO_ERROR("write", name_, err);
+        // Written whole when every output of the run is complete.
+        G.PENDING_OUTPUTS.push_back({name_, {}, name_, std::move(collected_)});
         return;
     }
     const int fd = fd_;
@@ -236,15 +358,36 @@ void OutputFile::finish(char* p) {
 }
 
 void COMMIT_OUTPUTS() {
+    // The direct outputs first: when one of them fails, no file has been
+    // replaced yet. A pipe, a terminal or a device is written as it is; it is
+    // never replaced or removed.
+    for (PendingOutput& p : G.PENDING_OUTPUTS) {
+        if (!p.temp.empty()) continue;
+        const int fd = open_direct(p.name);
+        if (fd < 0) IO_ERROR("create", p.name, errno);
+        int err = write_all(fd, p.text.data(), p.text.size());
+        if (::close(fd) != 0 && err == 0) err = errno;
+        if (err != 0) IO_ERROR("write", p.name, err);
+        std::string().swap(p.text);
+    }
     while (!G.PENDING_OUTPUTS.empty()) {
-        const PendingOutput p = G.PENDING_OUTPUTS.front();
-        if (::rename(p.temp.c_str(), p.target.c_str()) != 0) IO_ERROR("write", p.name, errno);
+        const PendingOutput& p = G.PENDING_OUTPUTS.front();
+        if (!p.temp.empty()) {
+            const InterruptsHeld held;
+            if (::rename(p.temp.c_str(), p.target.c_str()) != 0) IO_ERROR("write", p.name, errno);
+            forget_temporary(p.temp);
+        }
         G.PENDING_OUTPUTS.erase(G.PENDING_OUTPUTS.begin());
     }
 }
 
 void DISCARD_OUTPUTS() {
-    for (const PendingOutput& p : G.PENDING_OUTPUTS) ::unlink(p.temp.c_str());
+    const InterruptsHeld held;
+    for (int i = 0; i < TEMP_SLOTS; ++i) {
+        if (!temp_taken[i]) continue;
+        ::unlink(temp_paths[i]);
+        temp_taken[i] = 0;
+    }
     G.PENDING_OUTPUTS.clear();
 }
 

@@ -14,11 +14,23 @@ namespace velmot {
 // Writes one error line and returns false on a collision.
 bool CHECK_OUTPUT_NAMES();
 
+// Whether the file a name leads to is the program's standard output (a
+// pipe, a terminal, a file): the run then writes its console text to
+// standard error.
+bool IS_STANDARD_OUTPUT(const std::string& name);
+
+// Installs the handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE (those not
+// ignored when the program was started): it removes the temporaries of the
+// outputs being written and ends the program by the signal. For the
+// program's main only; files already there are never touched by it.
+void CATCH_INTERRUPTS();
+
 // An output being written: to a temporary beside the target (the target of
-// a symbolic link), created by the constructor, or, when the target exists
-// and is not a regular file (a device, a FIFO), to the target itself, opened
-// and written by finish() only. A failure stops the run with a message
-// naming the file and the system's error.
+// a symbolic link), created by the constructor, or, when the name leads to
+// something that is not a regular file (a pipe, a terminal, a device, a
+// FIFO, a socket), collected whole and written to the name as given by
+// COMMIT_OUTPUTS. A failure stops the run with a message naming the file
+// and the system's error.
 //
 // Speed: the writer formats its text through a pointer into a buffer of
 // memory the run has written already (TAKE_SPARE_TEXT), which is handed to
@@ -62,15 +74,16 @@ private:
     char* buf_ = nullptr;
     char* limit_ = nullptr;
     int fd_ = -1;
-    bool direct_ = false;    // a device or a FIFO
-    std::string collected_;  // its text, written by finish()
+    bool direct_ = false;    // not a regular file: written by name when committed
+    std::string collected_;  // its text
 };
 
-// Renames every temporary over its target; a replaced file keeps its
-// permission bits.
+// Writes every direct output whole, then renames every temporary over its
+// target; a replaced file keeps its permission bits.
 void COMMIT_OUTPUTS();
 
-// Removes every temporary not yet committed.
+// Removes every temporary not yet committed; a direct output is dropped
+// unwritten.
 void DISCARD_OUTPUTS();
 
 }  // namespace velmot

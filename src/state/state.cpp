@@ -80,6 +80,8 @@ void SET_DIAGNOSTICS(std::ostream* stream) { diagnostics_stream = stream; }
 
 void SET_CONSOLE(std::ostream* stream) { console_stream = stream; }
 
+bool CONSOLE_IS_STANDARD_OUTPUT() { return console_stream == nullptr; }
+
 void RANGE_ERROR(const char* table, long index, long low, long high) {
     std::ostream& out = CONSOLE();
     out << "\nRange check error : index " << index << " outside table " << table << " ("

@@ -58,6 +58,7 @@ constexpr int MAX_ERRORS = 100;    // errors reported with -k
 // All console output of the program goes through this stream.
 std::ostream& CONSOLE();
 void SET_CONSOLE(std::ostream* stream);  // nullptr: standard output
+bool CONSOLE_IS_STANDARD_OUTPUT();       // no stream set
 
 // The diagnostics for editors and logs ("FILE:LINE:COLUMN: error: TEXT")
 // go through this stream.
@@ -297,11 +298,14 @@ struct InputFile {
 };
 
 // An output file written to a temporary beside its target and renamed over
-// it when every output of the run is complete.
+// it when every output of the run is complete; or, when the name is a pipe,
+// a terminal, a device, a FIFO or a socket, its whole text, written to the
+// name as given when every output is complete.
 struct PendingOutput {
     std::string name;    // as given, for messages
-    std::string temp;    // the temporary file
+    std::string temp;    // the temporary file; empty for a direct output
     std::string target;  // the file it replaces (symbolic links resolved)
+    std::string text;    // a direct output's text
 };
 
 // The sorted index POINTER of the label table: positions 0..LABELS hold the
@@ -355,6 +359,7 @@ struct RunState {
     bool ERRORS_CUT = false;     // -k: MAX_ERRORS were reported, the rest are not
     bool STATEMENT_FAILED = false;  // the statement being read has reported an error
     SourcePlace ERROR_PLACE;     // the token of the last error reported
+    bool ROM_OVERFLOW = false;   // the image is larger than the ROM (written all the same)
 
     // Token reader.
     char C = ' ';  // the lookahead: the first character after the token that is not blank

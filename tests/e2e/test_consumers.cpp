@@ -56,15 +56,16 @@ struct TextRun {
     const char* source;
     std::vector<std::string> options;  // after the image name
     std::size_t rom_words;             // 0: the image's words alone
+    int status;                        // 202: larger than the ROM, written all the same
 };
 
 TEST(Consumers, HexTextReadByReadmemh) {
     for (const char* tool : {"iverilog", "vvp"})
         if (!have_tool(tool)) GTEST_SKIP() << tool << " not found (Debian package iverilog)";
     const TextRun runs[] = {
-        {"program.s", {}, 256},       // image and zero words up to 1 kbyte
-        {"program.s", {"-0"}, 0},     // the image's words alone
-        {"large.s", {}, 0},           // larger than the ROM: every word of the image
+        {"program.s", {}, 256, 0},    // image and zero words up to 1 kbyte
+        {"program.s", {"-0"}, 0, 0},  // the image's words alone
+        {"large.s", {}, 0, 202},      // larger than the ROM: every word of the image
     };
     for (const TextRun& run : runs) {
         Workspace ws;
@@ -73,7 +74,7 @@ TEST(Consumers, HexTextReadByReadmemh) {
         const std::vector<uint32_t> words = words_of(exact_image(ws, run.source), run.rom_words);
         std::vector<std::string> args = {run.source, "image.txt"};
         args.insert(args.end(), run.options.begin(), run.options.end());
-        ASSERT_EQ(ws.run(args).status, 0) << run.source;
+        ASSERT_EQ(ws.run(args).status, run.status) << run.source;
 
         // The bench's memory has exactly the expected number of words, so a
         // file with more or fewer lines draws a warning from $readmemh.
@@ -160,15 +161,16 @@ struct MifRun {
     bool text;
     std::vector<std::string> options;
     std::size_t rom_words;  // 0: the image's words alone
+    int status;             // 202: larger than the ROM, written all the same
 };
 
 TEST(Consumers, MifReadBySrecCat) {
     if (!have_tool("srec_cat")) GTEST_SKIP() << "srec_cat not found (Debian package srecord)";
     const MifRun runs[] = {
-        {"normal MIF", "program.s", false, {}, 256},
-        {"size 0", "program.s", false, {"-0"}, 0},
-        {"image larger than the ROM", "large.s", false, {}, 0},
-        {"empty image, size 0", "; nothing to assemble\r\n", true, {"-0"}, 1},
+        {"normal MIF", "program.s", false, {}, 256, 0},
+        {"size 0", "program.s", false, {"-0"}, 0, 0},
+        {"image larger than the ROM", "large.s", false, {}, 0, 202},
+        {"empty image, size 0", "; nothing to assemble\r\n", true, {"-0"}, 1, 0},
     };
     for (const MifRun& run : runs) {
         Workspace ws;
@@ -180,7 +182,7 @@ TEST(Consumers, MifReadBySrecCat) {
         const std::vector<uint32_t> words = words_of(exact_image(ws, "prog.s"), run.rom_words);
         std::vector<std::string> args = {"prog.s", "-mif", "image.mif"};
         args.insert(args.end(), run.options.begin(), run.options.end());
-        ASSERT_EQ(ws.run(args).status, 0) << run.name;
+        ASSERT_EQ(ws.run(args).status, run.status) << run.name;
 
         const Result conv = ws.shell("srec_cat image.mif -Memory_Initialization_File -o read.bin -binary");
         ASSERT_EQ(conv.status, 0) << run.name << ": " << conv.console << conv.errors;

@@ -60,8 +60,10 @@ TEST(Diagnostics, EveryErrorAndWarningHasAnEditorLine) {
         {"a calculation with an undefined label", "A: .DOUBLE A+4\r\n .WORD 1,B-A\r\n", {"prog.s"},
          {"prog.s:2:10: error: Error in calculation: B not defined"}},
         {"an immediate that does not fit its byte", "NOP\r\n  MOVB 256,R0\r\n", {"prog.s", "-bin", "-0"},
-         {"prog.s:2:8: warning: Byte out-of-range", "prog.s:1:1: warning: ROM File not large enough: the image has "
-                                                    "4 bytes, the ROM 0 bytes"}},
+         {"prog.s:2:8: warning: Byte out-of-range"}},
+        {"an image larger than the ROM, at the start of the source", "NOP\r\n .ALIGN 1024\r\n .BYTE 1\r\n",
+         {"prog.s", "-bin"},
+         {"prog.s:1:1: error: ROM File not large enough: the image has 1025 bytes, the ROM 1024 bytes"}},
         {"a data item that does not fit its word", " .WORD 1,70000\r\n", {"prog.s"},
          {"prog.s:1:10: warning: Word out-of-range"}},
         {"a calculated data item that does not fit its byte", "A: .BYTE 0\r\n .ALIGN 512\r\nB: .BYTE B-A\r\n",

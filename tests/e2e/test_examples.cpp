@@ -164,9 +164,8 @@ std::string expected_file(const Example& ex, const ImageRun& run) {
                                          << "expected " << around(expected);
 }
 
-std::string expected_console(const Example& ex, const ImageRun& run) {
-    // Size 0 leaves no room for any image, except in Intel HEX, where 0 means "as short as possible".
-    const bool too_small = run.rom_size == 0 && run.format != Format::Ihex;
+std::string expected_console(const Example& ex) {
+    // Both examples fit every ROM size given, and size 0 sets no size at all.
     return ok_console({.lines = ex.lines,
                        .labels = ex.labels,
                        .folds = ex.folds,
@@ -174,8 +173,7 @@ std::string expected_console(const Example& ex, const ImageRun& run) {
                        .passes = ex.passes,
                        .bytes = static_cast<long>(ex.image->size()),
                        .opcodes = ex.opcodes,
-                       .consts = ex.consts,
-                       .writer = too_small ? kRomError : ""});
+                       .consts = ex.consts});
 }
 
 void assemble_in_every_format(const Example& ex, const std::string& source_text) {
@@ -189,7 +187,7 @@ void assemble_in_every_format(const Example& ex, const std::string& source_text)
         args.insert(args.end(), run.options.begin(), run.options.end());
         const Result r = ws.run(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.console, expected_console(ex, run));
+        EXPECT_EQ(r.console, expected_console(ex));
         EXPECT_TRUE(same_file(ws.read(run.image_file), expected_file(ex, run)));
         const std::vector<std::string> want =
             std::string(ex.file) < run.image_file ? std::vector<std::string>{ex.file, run.image_file}
@@ -225,7 +223,7 @@ TEST(Examples, CrLfCopiesGiveTheSameImages) {
         const ImageRun& run = kRuns[7];  // -bin -0 out.bin: the bare image
         const Result r = ws.run({ex.file, "-bin", "-0", "out.bin"});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.console, expected_console(ex, run));
+        EXPECT_EQ(r.console, expected_console(ex));
         EXPECT_TRUE(same_file(ws.read("out.bin"), expected_file(ex, run)));
     }
 }

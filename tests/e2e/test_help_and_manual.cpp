@@ -78,7 +78,7 @@ const char* const kSections[] = {"NAME",  "SYNOPSIS",    "DESCRIPTION",     "OPT
 const char* const kNamed[] = {"-list",        "-code",        "-mif",     "-bin",      "-ihex",
                               "-0",           "-1",           "-2",       "-4",        "-8",
                               "-16",          "-32",          "--help",   "--version", "boot_rom.txt",
-                              "bootcode.mif", "code.bin",     "image.hex", ".LST",     "201",
+                              "bootcode.mif", "code.bin",     "image.hex", ".LST",     "201",          "202",
                               "Error : ROM File not large enough !",   "-srec",    "-coe",      "-sym",
                               "-k",           "image.srec",   "bootcode.coe", ".SYM"};
 

@@ -45,8 +45,10 @@ const ImageFormat kFormats[] = {{"", "boot_rom.txt", Format::Hex},
                                 {"-bin", "code.bin", Format::Bin},
                                 {"-ihex", "image.hex", Format::Ihex}};
 
-// Whether the writer of `option` reports a ROM too small for `size` bytes.
+// Whether the writer of `option` reports a ROM too small for `size` bytes;
+// size 0 sets no ROM size in any format.
 bool too_large(const std::string& option, std::size_t size, std::size_t rom) {
+    if (rom == 0) return false;
     if (option == "-bin") return size > rom;
     if (option == "-ihex") return rom > 0 && (size + 31) / 32 * 32 > rom;
     return (size + 3) / 4 > rom / 4;
@@ -113,10 +115,11 @@ TEST(ImageFormats, SizeZero) {
             Workspace ws;
             ws.write("prog.s", source);
             const Result r = run_format(ws, f.option, {"-0"});
-            const std::string writer = !bytes.empty() && f.format != Format::Ihex ? kRomError : "";
+            // No ROM size: the image alone, never too large.
             const long size = static_cast<long>(bytes.size());
-            EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size, .writer = writer}))
+            EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size}))
                 << f.option << " " << bytes.size();
+            EXPECT_EQ(r.errors, "") << f.option << " " << bytes.size();
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(ws.read(f.default_name), image_file(f.format, bytes, 0)) << f.option << " " << bytes.size();
         }
@@ -139,7 +142,7 @@ TEST(ImageFormats, ExactRomSizeAndOneByteMore) {
             const long size = static_cast<long>(bytes.size());
             EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = size, .writer = writer}))
                 << f.option << " " << bytes.size();
-            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.status, one_more ? 202 : 0);
             EXPECT_EQ(ws.read(f.default_name), image_file(f.format, bytes, 1024)) << f.option << " " << bytes.size();
         }
     }
@@ -147,6 +150,60 @@ TEST(ImageFormats, ExactRomSizeAndOneByteMore) {
     ws.write("prog.s", over);
     ws.run({"prog.s"});
     EXPECT_EQ(ws.read("boot_rom.txt"), image_file(Format::Hex, text, 1024) + "0000007F\r\n");
+}
+
+// An image one byte larger than the ROM of 1 kbyte: every format writes it
+// whole, the console keeps its line, standard error says error, and the run
+// ends with status 202 so that make and CI stop.
+TEST(ImageFormats, ImageLargerThanTheRomEndsWithStatus202) {
+    const std::string source = "        NOP\r\n        .ALIGN 1024\r\n        .BYTE 7\r\n";
+    std::vector<int> image(1024, kGap);
+    image[0] = 0xA2;
+    image.push_back(0x07);
+    const std::string error_line =
+        "prog.s:1:1: error: ROM File not large enough: the image has 1025 bytes, the ROM 1024 bytes\n";
+    struct Case {
+        const char* option;
+        const char* file;
+        std::string expected;  // the whole file, or its end for S-records and COE
+        bool whole;
+    };
+    const Case cases[] = {
+        {"", "boot_rom.txt", image_file(Format::Hex, image, 1024), true},
+        {"-mif", "bootcode.mif", image_file(Format::Mif, image, 1024), true},
+        {"-bin", "code.bin", image_file(Format::Bin, image, 1024), true},
+        {"-ihex", "image.hex", image_file(Format::Ihex, image, 1024), true},
+        // the record of address 0400 holds the last byte: count 04, sum 0F, checksum F0
+        {"-srec", "image.srec", "S104040007F0\r\nS9030000FC\r\n", false},
+        // word 256 of 257
+        {"-coe", "bootcode.coe", ",\r\n00000000,\r\n00000007;\r\n", false},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        ws.write("prog.s", source);
+        const Result r = run_format(ws, c.option);
+        EXPECT_EQ(r.status, 202) << c.option;
+        EXPECT_EQ(r.console, ok_console({.lines = 3, .bytes = 1025, .opcodes = 1, .writer = kRomError})) << c.option;
+        EXPECT_EQ(r.errors, error_line) << c.option;
+        const std::string got = ws.read(c.file);
+        if (c.whole) {
+            EXPECT_TRUE(got == c.expected) << c.option << ": the file differs";
+        } else {
+            ASSERT_GE(got.size(), c.expected.size()) << c.option;
+            EXPECT_EQ(got.substr(got.size() - c.expected.size()), c.expected) << c.option;
+        }
+    }
+    // The listing, the symbol file and the summary are written as always.
+    Workspace ws;
+    const std::string labelled = "START:  NOP\r\n        .ALIGN 1024\r\nLAST:   .BYTE 7\r\n";
+    ws.write("prog.s", labelled);
+    const Result r = ws.run({"prog.s", "-bin", "-list", "-sym"});
+    EXPECT_EQ(r.status, 202);
+    EXPECT_EQ(r.console, ok_console({.lines = 3, .labels = 2, .bytes = 1025, .opcodes = 1, .writer = kRomError,
+                                     .listed = static_cast<long>(labelled.size())}));
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"code.bin", "prog.s", "prog.s.LST", "prog.s.SYM"}));
+    EXPECT_EQ(ws.read("prog.s.SYM"), "00000000 L START\r\n00000400 L LAST\r\n");
+    EXPECT_EQ(ws.read("code.bin"), image_file(Format::Bin, image, 1024));
 }
 
 TEST(ImageFormats, AlignmentGapsAreFilled) {
@@ -312,6 +369,7 @@ TEST(ImageOptions, SizeOptions) {
             const std::string writer = too_large(f.option, 2, c.rom) ? kRomError : "";
             EXPECT_EQ(r.console, ok_console({.lines = lines_of(byte_source(bytes)), .bytes = 2, .writer = writer}))
                 << what << f.option;
+            EXPECT_EQ(r.status, writer.empty() ? 0 : 202) << what << f.option;
             const std::string image = ws.read(f.default_name);
             EXPECT_EQ(image, image_file(f.format, bytes, c.rom)) << what << f.option;
             if (f.format == Format::Bin) {

@@ -41,15 +41,14 @@ void expect_case(const LabelCase& c) {
     EXPECT_EQ(a.status, 0) << c.what << "\n" << a.console;
     ASSERT_TRUE(a.has_image) << c.what << "\n" << a.console;
     EXPECT_EQ(a.image, c.bytes) << c.what;
-    // A non-empty image never fits the ROM of size 0.
+    // -0 sets no ROM size: the image alone, no message.
     EXPECT_EQ(a.console, ok_console({.lines = count_lines(c.source),
                                      .labels = c.dests,
                                      .folds = c.folds,
                                      .refs = c.sources,
                                      .passes = c.passes,
                                      .bytes = count_bytes(c.bytes),
-                                     .opcodes = c.opcodes,
-                                     .writer = kRomError}))
+                                     .opcodes = c.opcodes}))
         << c.what;
 }
 

@@ -61,10 +61,10 @@ TEST(LargeOutputs, ImagesLargerThanTheOutputBufferInEveryFormat) {
             Workspace ws;
             ws.write("prog.s", large.source);
             const Result r = ws.run({"prog.s", f.option, size});
-            ASSERT_EQ(r.status, 0) << f.option << " " << size << "\n" << r.console;
             const std::size_t rom = std::string(size) == "-0" ? 0 : 32768;
-            // Larger than either ROM; Intel HEX of size 0 has no size check.
-            const bool message = !(f.format == Format::Ihex && rom == 0);
+            // Larger than the ROM of 32 kbytes; size 0 sets no size to exceed.
+            const bool message = rom > 0;
+            ASSERT_EQ(r.status, message ? 202 : 0) << f.option << " " << size << "\n" << r.console;
             EXPECT_EQ(r.console.find(kRomError) != std::string::npos, message) << f.option << " " << size;
             const std::string got = ws.read(f.name);
             const std::string want = image_file(f.format, large.image, rom);

@@ -56,14 +56,16 @@ struct LargeCase {
     std::vector<std::string> options;  // after the source name
     // Files the run writes, each with the fixture it must equal.
     std::vector<std::pair<std::string, std::string>> files;
+    int status;  // both images are larger than their ROM: written all the same, status 202
 };
 
 const LargeCase kCases[] = {
-    {"Workload29000", "workload.s", {"-32"}, {{"boot_rom.txt", "workload.boot_rom.txt"}}},
+    {"Workload29000", "workload.s", {"-32"}, {{"boot_rom.txt", "workload.boot_rom.txt"}}, 202},
     {"FullTables",
      "full.s",
      {"-list", "-code"},
-     {{"boot_rom.txt", "full.boot_rom.txt"}, {"full.s.LST", "full.s.LST"}}},
+     {{"boot_rom.txt", "full.boot_rom.txt"}, {"full.s.LST", "full.s.LST"}},
+     202},
 };
 
 void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
@@ -83,7 +85,7 @@ TEST_P(LargeSource, WritesAndPrintsWhatWasRecorded) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Result r = ws.run(args);
 
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, c.status);
     const std::string want_console = ws.read("expected.stdout");
     ASSERT_FALSE(want_console.empty());
     EXPECT_TRUE(r.console == want_console) << "console output: " << first_difference(r.console, want_console);

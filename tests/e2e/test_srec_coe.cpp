@@ -31,12 +31,13 @@ void put_source(const Workspace& ws, const std::string& source) {
 
 // Runs velmot on prog.s with the format option, the size options and the
 // output name; expects a successful run.
+// An image larger than the ROM is written all the same; the run ends with 202.
 Result assemble(const Workspace& ws, const std::string& format, const std::vector<std::string>& sizes,
-                const std::string& out) {
+                const std::string& out, bool rom_error) {
     std::vector<std::string> args = {"prog.s", format, out};
     args.insert(args.end(), sizes.begin(), sizes.end());
     const Result r = ws.run(args);
-    EXPECT_EQ(r.status, 0) << format << "\n" << r.console;
+    EXPECT_EQ(r.status, rom_error ? 202 : 0) << format << "\n" << r.console;
     EXPECT_EQ(r.errors.find("velmot:"), std::string::npos) << format << "\n" << r.errors;
     return r;
 }
@@ -166,10 +167,10 @@ TEST(SRecords, RecordsMatchTheBinaryImage) {
     for (const SrecRun& run : runs) {
         Workspace ws;
         put_source(ws, run.source);
-        const Result srec = assemble(ws, "-srec", run.sizes, "image.srec");
+        const Result srec = assemble(ws, "-srec", run.sizes, "image.srec", run.rom_error);
         std::vector<std::string> args = {"prog.s", "-bin", "image.bin"};
         args.insert(args.end(), run.sizes.begin(), run.sizes.end());
-        ASSERT_EQ(ws.run(args).status, 0) << run.name;
+        ASSERT_EQ(ws.run(args).status, run.rom_error ? 202 : 0) << run.name;
         const std::string expected = ws.read("image.bin");
         const bool message = srec.console.find(kRomError) != std::string::npos;
         EXPECT_EQ(message, run.rom_error) << run.name;
@@ -211,10 +212,10 @@ TEST(SRecords, ReadBySrecCat) {
     for (const SrecRun& run : runs) {
         Workspace ws;
         put_source(ws, run.source);
-        assemble(ws, "-srec", run.sizes, "image.srec");
+        assemble(ws, "-srec", run.sizes, "image.srec", run.rom_error);
         std::vector<std::string> args = {"prog.s", "-bin", "image.bin"};
         args.insert(args.end(), run.sizes.begin(), run.sizes.end());
-        ASSERT_EQ(ws.run(args).status, 0) << run.name;
+        ASSERT_EQ(ws.run(args).status, run.rom_error ? 202 : 0) << run.name;
         const Result conv = ws.shell("srec_cat image.srec -Motorola -o x.bin -binary");
         ASSERT_EQ(conv.status, 0) << run.name << ": " << conv.errors;
         EXPECT_EQ(conv.console + conv.errors, "") << run.name;
@@ -378,11 +379,11 @@ TEST(CoeFiles, WordsOfTheHexTextImage) {
     for (const CoeRun& run : runs) {
         Workspace ws;
         put_source(ws, run.source);
-        const Result coe = assemble(ws, "-coe", run.sizes, "image.coe");
+        const Result coe = assemble(ws, "-coe", run.sizes, "image.coe", run.rom_error);
         EXPECT_EQ(coe.console.find(kRomError) != std::string::npos, run.rom_error) << run.name;
         std::vector<std::string> args = {"prog.s", "image.txt"};
         args.insert(args.end(), run.sizes.begin(), run.sizes.end());
-        ASSERT_EQ(ws.run(args).status, 0) << run.name;
+        ASSERT_EQ(ws.run(args).status, run.rom_error ? 202 : 0) << run.name;
 
         std::vector<uint64_t> words;
         std::string fault;
@@ -463,10 +464,16 @@ TEST(NewFormats, SizeZeroWritesNoRomMessage) {
         ws.copy_fixture(kConsumers + "large.s", "prog.s");
         const Result zero = ws.run({"prog.s", format, "-0"});
         EXPECT_EQ(zero.console.find(kRomError), std::string::npos) << format;
+        EXPECT_EQ(zero.status, 0) << format;
+        EXPECT_EQ(zero.errors, "") << format;
         const Result full = ws.run({"prog.s", format, "-1"});
         EXPECT_NE(full.console.find(kRomError), std::string::npos) << format;
+        EXPECT_EQ(full.status, 202) << format;
+        EXPECT_EQ(full.errors.rfind("prog.s:1:1: error: ROM File not large enough: the image has ", 0), 0u)
+            << format << "\n" << full.errors;
         const Result fits = ws.run({"prog.s", format, "-32"});
         EXPECT_EQ(fits.console.find(kRomError), std::string::npos) << format;
+        EXPECT_EQ(fits.status, 0) << format;
     }
 }
 
