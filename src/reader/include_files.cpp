@@ -11,6 +11,16 @@
 
 namespace velmot {
 
+namespace {
+
+bool has_control_character(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+}  // namespace
+
 void DO_INCLUDE() {
     if (G.INC_FILE) {
         SHOW_ERROR(E_INCLUDE_LEVEL);
@@ -35,6 +45,13 @@ void DO_INCLUDE() {
         const std::string written = DOUBLE_QUOTED_NAME(name);
         if (written != name) spellings.insert(spellings.begin(), written);
     }
+    // A control character cannot stand in a file name: a NUL would end it
+    // where the system reads it, and the file opened would be another.
+    for (const std::string& spelling : spellings)
+        if (has_control_character(spelling)) {
+            SHOW_ERROR(SYNTAX);
+            return;
+        }
     FLUSH_LIST_TEXT();
     const IncludeSearch search = OPEN_INCLUDE(G.INFI2, spellings);
     if (!search.found) {
