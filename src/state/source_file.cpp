@@ -282,6 +282,12 @@ void SourceFile::assign(std::string text) {
 }
 
 void SourceFile::take_text() {
+    // A UTF-8 byte-order mark, which some editors write at the start of a
+    // file, is no character of the text: the text begins after it.
+    if (size_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
+        data_ += 3;
+        size_ -= 3;
+    }
     const void* ctrl_z = std::memchr(data_, CTRL_Z, size_);
     end_ = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data_) : size_;
     pos_ = 0;
@@ -303,12 +309,18 @@ SourceFile::SourceFile(SourceFile&& other) noexcept { *this = std::move(other); 
 SourceFile& SourceFile::operator=(SourceFile&& other) noexcept {
     if (this == &other) return *this;
     unmap();
+    // The text lies in the mapping, which does not move, or in owned_, which
+    // may; it begins some characters into either (after a byte-order mark).
+    // (A file never opened has a text of its own: nothing to skip.)
+    const std::size_t skip =
+        other.size_ == 0 ? 0
+                         : static_cast<std::size_t>(other.data_ - (other.map_ != nullptr ? static_cast<const char*>(other.map_)
+                                                                                        : other.owned_.data()));
     owned_ = std::move(other.owned_);
     map_ = other.map_;
     map_size_ = other.map_size_;
-    // The text lies in the mapping, which does not move, or in owned_, which may.
-    data_ = map_ != nullptr ? static_cast<const char*>(map_) : owned_.data();
-    size_ = map_ != nullptr ? other.size_ : owned_.size();
+    data_ = (map_ != nullptr ? static_cast<const char*>(map_) : owned_.data()) + skip;
+    size_ = other.size_;
     pos_ = other.pos_;
     end_ = other.end_;
     open_ = other.open_;

@@ -1,5 +1,7 @@
-// Sources written in another form than CR LF lines: lines ended by a
-// carriage return alone (old Mac files), mixed line ends. Each form reads exactly like its plain twin: the same image bytes,
+// Sources written in another form than CR LF lines without a mark: a UTF-8
+// byte-order mark at the start of a file (editors on other systems write
+// one), lines ended by a carriage return alone (old Mac files), mixed line
+// ends. Each form reads exactly like its plain twin: the same image bytes,
 // listing, console and lines for editors, given here as the NS32K formats and
 // the listing layout make them. Images are raw binary files of one kbyte
 // (-bin), listings with code (-list -code).
@@ -16,6 +18,7 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;  // name, text; the first is the main file
 
+const std::string BOM = "\xEF\xBB\xBF";
 const std::string P28(28, ' ');
 
 struct Expected {
@@ -65,6 +68,44 @@ long chars(const Files& files) {
 }
 
 // ---------------------------------------------------------------------------
+
+// The mark is no character of the text: the first label is defined, the
+// listing and its count of source text leave the mark out, and columns on the
+// first line count from the character after it, in an include file too.
+TEST(SourceForms, ByteOrderMarkIsNoCharacter) {
+    const std::string first_label = "START: NOP\r\nBR START\r\n";
+    const Files with_lib = {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\nBR SUB\r\n"}, {"lib.s", "SUB: .BYTE 5\r\n"}};
+    const TwinCase cases[] = {
+        {"a label on the first line",
+         {{"prog.s", first_label}},
+         {{{"prog.s", BOM + first_label}}, {{"prog.s", BOM + "START: NOP\nBR START\n"}}},
+         {0,
+          ok_console({.lines = 2, .labels = 1, .refs = 1, .passes = {1}, .bytes = 3, .opcodes = 2,
+                      .listed = chars({{"prog.s", first_label}})}),
+          "", "A2 EA 7F",
+          list_adr(0) + list_code("A2") + "START: NOP\r\n" + list_adr(1) + list_code("EA7F") + "BR START\r\n"}},
+        {"a label on an include file's first line",
+         with_lib,
+         {{with_lib[0], {"lib.s", BOM + with_lib[1].second}},
+          {{"prog.s", BOM + with_lib[0].second}, {"lib.s", BOM + with_lib[1].second}}},
+         {0,
+          ok_console({.lines = 4, .labels = 1, .refs = 1, .passes = {1}, .bytes = 4, .opcodes = 2,
+                      .listed = chars(with_lib)}),
+          "", "A2 05 EA 7F",
+          list_adr(0) + list_code("A2") + "NOP\r\n" + P28 + ".INCLUDE 'lib.s'\r\n" + list_adr(1) + list_code("05") +
+              "SUB: .BYTE 5\r\n" + list_adr(2) + list_code("EA7F") + "BR SUB\r\n"}},
+        {"an error on the first line: its column",
+         {{"prog.s", "  FOO R0\r\n"}},
+         {{{"prog.s", BOM + "  FOO R0\r\n"}}},
+         {1, error_console(error_line(1, key("FOO"), " Syntax Error")), "prog.s:1:3: error: Syntax Error at 'FOO'\n"}},
+        {"an error on an include file's first line: its column",
+         {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", " BAR R1\r\n"}},
+         {{{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", BOM + " BAR R1\r\n"}}},
+         {1, error_console(error_line(1, key("BAR"), " Syntax Error", "lib.s")),
+          "lib.s:1:2: error: Syntax Error at 'BAR'\n"}},
+    };
+    for (const TwinCase& c : cases) expect_twins(c);
+}
 
 // A carriage return without a line feed after it ends its line, as carriage
 // return and line feed do, anywhere a line end may stand, in the main file

@@ -1,6 +1,7 @@
 // The file layer of the token reader: a text read whole, a lone line feed
-// or carriage return completed to a pair, the end of the file at the first
-// Ctrl-Z, and the memory of a closed text used again for the next one.
+// or carriage return completed to a pair, a byte-order mark left out, the
+// end of the file at the first Ctrl-Z, and the memory of a closed text used
+// again for the next one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +84,50 @@ TEST(SourceFile, LoneLineEndsCompletedAtEveryPlace) {
                 ASSERT_EQ(f.text(), want) << form.what << ", length " << n << ", at " << at;
             }
         }
+    }
+}
+
+// A UTF-8 byte-order mark at the start is no character of the text; the
+// same bytes anywhere else, or only part of them, are characters. A text read
+// from a file (mapped, or converted for its line ends) and a text given
+// alike, also after an exchange with another file.
+TEST(SourceFile, ByteOrderMarkAtTheStartIsNoCharacter) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text, read;
+    };
+    const Case cases[] = {
+        {"before a line", bom + "L: NOP\r\n", "L: NOP\r\n"},
+        {"before lone line ends", bom + "NOP\nNOP\r", "NOP\r\nNOP\r\n"},
+        {"before a line feed", bom + "\nNOP", "\r\nNOP"},
+        {"alone", bom, ""},
+        {"before Ctrl-Z", bom + "\x1ANOP", "\x1ANOP"},
+        {"twice: the second is text", bom + bom + "A", bom + "A"},
+        {"after a blank: text", " \xEF\xBB\xBF", " \xEF\xBB\xBF"},
+        {"two of its three bytes: text", "\xEF\xBB" "A", "\xEF\xBB" "A"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SourceFile given;
+        given.assign(c.text);
+        EXPECT_EQ(given.text(), c.read) << c.what;
+        EXPECT_EQ(given.pos(), 0u) << c.what;
+        dir.write("bom.s", c.text);
+        SourceFile read;
+        ASSERT_TRUE(read.open(dir.path("bom.s"))) << c.what;
+        EXPECT_EQ(read.text(), c.read) << c.what;
+        const std::string readable_text = c.read.substr(0, c.read.find('\x1A'));
+        EXPECT_EQ(readable(read), readable_text) << c.what;
+        SourceFile other;
+        other.assign(bom + "X");
+        CHANGE_FILE(read, other);
+        EXPECT_EQ(other.text(), c.read) << c.what;
+        EXPECT_EQ(readable(other), readable_text) << c.what;
+        EXPECT_EQ(read.text(), "X") << c.what;
+        CHANGE_FILE(read, given);
+        EXPECT_EQ(given.text(), "X") << c.what;
+        EXPECT_EQ(read.text(), c.read) << c.what;
     }
 }
 
