@@ -67,7 +67,7 @@ bool has_lone_line_end(const char* t, std::size_t n) {
 // Calls line_end(p, lone_cr) at every lone line end of [begin, end) in
 // order: p the lone carriage return or line feed, lone_cr which of the two.
 // The line ends are found by two searches that each go through the text
-// once.
+// once; a text without carriage returns needs only the one for line feeds.
 template <typename F>
 void for_each_lone_line_end(const char* begin, const char* end, F&& line_end) {
     auto find = [end](const char* from, char c) {
@@ -76,6 +76,11 @@ void for_each_lone_line_end(const char* begin, const char* end, F&& line_end) {
     };
     const char* cr = find(begin, '\r');
     const char* lf = find(begin, '\n');
+    if (cr == end) {
+        // Mostly a text of lines ended by a line feed alone: each is lone.
+        for (; lf < end; lf = find(lf + 1, '\n')) line_end(lf, false);
+        return;
+    }
     while (cr < end || lf < end) {
         if (cr < lf) {
             if (cr + 1 == lf && lf < end) {  // a pair
@@ -258,20 +263,19 @@ void SourceFile::assign(std::string text) {
     if (convert) for_each_lone_line_end(begin, end, [&lone](const char*, bool) { ++lone; });
     std::string converted;
     if (convert) {
-        converted.reserve(text.size() + lone);
+        // Written in place, piece by piece: the text between two lone line
+        // ends, then the character that completes the line end.
+        RESIZE_FOR_OVERWRITE(converted, text.size() + lone);
+        char* to = converted.data();
         const char* from = begin;
-        for_each_lone_line_end(begin, end, [&converted, &from](const char* p, bool lone_cr) {
-            if (lone_cr) {
-                converted.append(from, p + 1);
-                converted.push_back('\n');
-                from = p + 1;
-            } else {
-                converted.append(from, p);
-                converted.push_back('\r');
-                from = p;  // the line feed itself goes with the next piece
-            }
+        for_each_lone_line_end(begin, end, [&to, &from](const char* p, bool lone_cr) {
+            const char* const piece_end = lone_cr ? p + 1 : p;  // a lone line feed goes with the next piece
+            std::memcpy(to, from, static_cast<std::size_t>(piece_end - from));
+            to += piece_end - from;
+            *to++ = lone_cr ? '\n' : '\r';
+            from = piece_end;
         });
-        converted.append(from, end);
+        std::memcpy(to, from, static_cast<std::size_t>(end - from));
     }
     unmap();  // text may have been copied from the mapping
     owned_ = convert ? std::move(converted) : std::move(text);
