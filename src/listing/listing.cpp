@@ -223,7 +223,8 @@ void WR_LIST() {
         p = put_text(file, p, from, to, prefix, left);
     }
     file.finish(p);
-    CONSOLE() << G.LIST_COU << " bytes source text\n";
+    // The count of the source text: the line ends added at a change of files are none of it.
+    CONSOLE() << G.LIST_COU - G.LIST_ADDED << " bytes source text\n";
 }
 
 }  // namespace velmot

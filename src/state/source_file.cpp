@@ -21,17 +21,22 @@ namespace velmot {
 
 namespace {
 
-// Whether some line feed has no carriage return before it. Speed: the
-// whole text is compared a vector at a time (the line feeds with the text
-// one character behind), no exit in the loop, 32 characters a step; the
-// characters after the last whole step one by one. (No wider vectors chosen
-// at run time: the processor check would run at every start.)
-std::size_t lone_line_feeds_from(const char* t, std::size_t i, std::size_t n, unsigned& lone) {
-    for (; i < n; ++i) lone |= static_cast<unsigned>((t[i] == '\n') & (t[i - 1] != '\r'));
+// Whether some line end is a line feed or a carriage return alone: a line
+// feed without a carriage return before it, or a carriage return without a
+// line feed after it. Each pair of neighbours (t[i - 1], t[i]) is looked at
+// once: it holds a lone one exactly when one of "t[i] is a line feed" and
+// "t[i - 1] is a carriage return" holds and the other does not. Speed: the
+// whole text is compared a vector at a time (the text with itself one
+// character behind), no exit in the loop, 32 characters a step; the
+// characters after the last whole step (and all of a shorter text) one by
+// one. (No wider vectors chosen at run time: the processor check would run
+// at every start.)
+std::size_t lone_line_ends_from(const char* t, std::size_t i, std::size_t n, unsigned& lone) {
+    for (; i < n; ++i) lone |= static_cast<unsigned>((t[i] == '\n') != (t[i - 1] == '\r'));
     return i;
 }
 
-bool has_lone_line_feed_sse2(const char* t, std::size_t n) {
+bool has_lone_line_end_sse2(const char* t, std::size_t n) {
     std::size_t i = 1;
     unsigned lone = 0;
 #if defined(__SSE2__)
@@ -42,19 +47,53 @@ bool has_lone_line_feed_sse2(const char* t, std::size_t n) {
         const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 1));
         const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 16));
         const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 15));
-        acc = _mm_or_si128(acc, _mm_andnot_si128(_mm_cmpeq_epi8(b0, cr), _mm_cmpeq_epi8(a0, lf)));
-        acc = _mm_or_si128(acc, _mm_andnot_si128(_mm_cmpeq_epi8(b1, cr), _mm_cmpeq_epi8(a1, lf)));
+        acc = _mm_or_si128(acc, _mm_xor_si128(_mm_cmpeq_epi8(b0, cr), _mm_cmpeq_epi8(a0, lf)));
+        acc = _mm_or_si128(acc, _mm_xor_si128(_mm_cmpeq_epi8(b1, cr), _mm_cmpeq_epi8(a1, lf)));
     }
     lone = _mm_movemask_epi8(acc) != 0;
 #endif
-    lone_line_feeds_from(t, i, n, lone);
+    lone_line_ends_from(t, i, n, lone);
     return lone != 0;
 }
 
-bool has_lone_line_feed(const char* t, std::size_t n) {
+// The first and the last character have one neighbour only: a line feed
+// first and a carriage return last are lone.
+bool has_lone_line_end(const char* t, std::size_t n) {
     if (n == 0) return false;
-    if (t[0] == '\n') return true;
-    return has_lone_line_feed_sse2(t, n);
+    if (t[0] == '\n' || t[n - 1] == '\r') return true;
+    return has_lone_line_end_sse2(t, n);
+}
+
+// Calls line_end(p, lone_cr) at every lone line end of [begin, end) in
+// order: p the lone carriage return or line feed, lone_cr which of the two.
+// The line ends are found by two searches that each go through the text
+// once; a text without carriage returns needs only the one for line feeds.
+template <typename F>
+void for_each_lone_line_end(const char* begin, const char* end, F&& line_end) {
+    auto find = [end](const char* from, char c) {
+        const void* p = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+        return p ? static_cast<const char*>(p) : end;
+    };
+    const char* cr = find(begin, '\r');
+    const char* lf = find(begin, '\n');
+    if (cr == end) {
+        // Mostly a text of lines ended by a line feed alone: each is lone.
+        for (; lf < end; lf = find(lf + 1, '\n')) line_end(lf, false);
+        return;
+    }
+    while (cr < end || lf < end) {
+        if (cr < lf) {
+            if (cr + 1 == lf && lf < end) {  // a pair
+                lf = find(lf + 1, '\n');
+            } else {
+                line_end(cr, true);
+            }
+            cr = find(cr + 1, '\r');
+        } else {
+            line_end(lf, false);
+            lf = find(lf + 1, '\n');
+        }
+    }
 }
 
 }  // namespace
@@ -166,8 +205,8 @@ bool SourceFile::open(const std::string& name) {
             map_size_ = size;
             data_ = static_cast<const char*>(p);
             size_ = size;
-            if (has_lone_line_feed(data_, size_)) {
-                // The text with carriage returns added cannot be the file.
+            if (has_lone_line_end(data_, size_)) {
+                // The text with line ends completed cannot be the file.
                 std::string copy(data_, size_);
                 assign(std::move(copy));
             } else {
@@ -213,31 +252,33 @@ bool SourceFile::open(const std::string& name) {
 }
 
 
-// A line ended by a line feed alone reads like one ended by carriage return
-// and line feed: every lone line feed gets its carriage return here, once.
-// The text is copied only when it has one.
+// A line ended by a line feed alone or by a carriage return alone reads
+// like one ended by carriage return and line feed: every lone line end is
+// completed here, once. The text is copied only when it has one.
 void SourceFile::assign(std::string text) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    auto lone_at = [begin](const char* lf) { return lf == begin || lf[-1] != '\r'; };
     std::size_t lone = 0;
-    if (has_lone_line_feed(begin, text.size()))
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-            lone += lone_at(p);
+    const bool convert = has_lone_line_end(begin, text.size());
+    if (convert) for_each_lone_line_end(begin, end, [&lone](const char*, bool) { ++lone; });
     std::string converted;
-    if (lone > 0) {
-        converted.reserve(text.size() + lone);
+    if (convert) {
+        // Written in place, piece by piece: the text between two lone line
+        // ends, then the character that completes the line end.
+        RESIZE_FOR_OVERWRITE(converted, text.size() + lone);
+        char* to = converted.data();
         const char* from = begin;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
-            if (!lone_at(p)) continue;
-            converted.append(from, p);
-            converted.push_back('\r');
-            from = p;  // the line feed itself goes with the next piece
-        }
-        converted.append(from, end);
+        for_each_lone_line_end(begin, end, [&to, &from](const char* p, bool lone_cr) {
+            const char* const piece_end = lone_cr ? p + 1 : p;  // a lone line feed goes with the next piece
+            std::memcpy(to, from, static_cast<std::size_t>(piece_end - from));
+            to += piece_end - from;
+            *to++ = lone_cr ? '\n' : '\r';
+            from = piece_end;
+        });
+        std::memcpy(to, from, static_cast<std::size_t>(end - from));
     }
     unmap();  // text may have been copied from the mapping
-    owned_ = lone > 0 ? std::move(converted) : std::move(text);
+    owned_ = convert ? std::move(converted) : std::move(text);
     data_ = owned_.data();
     size_ = owned_.size();
     take_text();
@@ -245,6 +286,12 @@ void SourceFile::assign(std::string text) {
 }
 
 void SourceFile::take_text() {
+    // A UTF-8 byte-order mark, which some editors write at the start of a
+    // file, is no character of the text: the text begins after it.
+    if (size_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
+        data_ += 3;
+        size_ -= 3;
+    }
     const void* ctrl_z = std::memchr(data_, CTRL_Z, size_);
     end_ = ctrl_z ? static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data_) : size_;
     pos_ = 0;
@@ -266,12 +313,18 @@ SourceFile::SourceFile(SourceFile&& other) noexcept { *this = std::move(other); 
 SourceFile& SourceFile::operator=(SourceFile&& other) noexcept {
     if (this == &other) return *this;
     unmap();
+    // The text lies in the mapping, which does not move, or in owned_, which
+    // may; it begins some characters into either (after a byte-order mark).
+    // (A file never opened has a text of its own: nothing to skip.)
+    const std::size_t skip =
+        other.size_ == 0 ? 0
+                         : static_cast<std::size_t>(other.data_ - (other.map_ != nullptr ? static_cast<const char*>(other.map_)
+                                                                                        : other.owned_.data()));
     owned_ = std::move(other.owned_);
     map_ = other.map_;
     map_size_ = other.map_size_;
-    // The text lies in the mapping, which does not move, or in owned_, which may.
-    data_ = map_ != nullptr ? static_cast<const char*>(map_) : owned_.data();
-    size_ = map_ != nullptr ? other.size_ : owned_.size();
+    data_ = (map_ != nullptr ? static_cast<const char*>(map_) : owned_.data()) + skip;
+    size_ = other.size_;
     pos_ = other.pos_;
     end_ = other.end_;
     open_ = other.open_;

@@ -1,7 +1,9 @@
 // The file layer of the token reader: a source file read into memory once and
 // then handed out one character at a time. Speed: a file is mapped into
 // memory rather than copied (a fresh page costs some microseconds), unless
-// its lone line feeds must be given their carriage returns.
+// its lone line ends (a line feed or a carriage return alone) must be
+// completed to carriage return and line feed. A UTF-8 byte-order mark at the
+// start of a file is not part of its text.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,8 @@ public:
     // short while it is mapped ends the program with a message and exit
     // status 1 (see source_file.cpp), before any output file exists.
     bool open(const std::string& name);
-    // Makes the given text the file's content (used by tests and by open).
+    // Makes the given text the file's content (used by tests and by open):
+    // the text after a byte-order mark, its lone line ends completed.
     void assign(std::string text);
     void close();
     bool is_open() const { return open_; }
@@ -63,7 +66,8 @@ public:
 
     // Number of characters read so far: the position of the next one.
     std::size_t pos() const { return pos_; }
-    // The file's text as read (lone line feeds given their carriage return).
+    // The file's text as read (after a byte-order mark, lone line ends
+    // completed); positions count from its start.
     std::string_view text() const { return std::string_view(data_, size_); }
     // Identity of the opened file on disk (0 for a text given by assign).
     unsigned long long dev() const { return dev_; }

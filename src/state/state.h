@@ -394,6 +394,10 @@ struct RunState {
     std::size_t LINE_START_OLD = 0;  // the main file's LINE_START while an include file is read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
     std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each include as written
+    std::string LIST_HELD;       // the main file's text read ahead at an .INCLUDE, listed after the include file
+    int32_t LIST_HELD_LINE = 0;  // where in LIST_HELD the line of the main file's lookahead begins
+    int32_t LIST_INCLUDED = 1;   // position in LIST_MEM at which the include file's text begins
+    int32_t LIST_ADDED = 0;      // line ends in LIST_MEM that are no source text (where a file's text begins or ends mid-line)
 
     // Numbers.
     bool KONSTANTE = false;  // the last token converted was a number

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -85,6 +86,60 @@ TEST(IncludeErrors, UnopenableIncludeFileEndsTheRun) {
     EXPECT_EQ(r.console, kBanner + kProgress + "\r%-I- Anything wrong with input-file !: missing.s\n" + kSorry);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"});
+}
+
+// A control character cannot stand in a file name (a NUL would cut the name
+// where the system reads it): the operand is a syntax error of the
+// .INCLUDE, and nothing is opened, although a file named by the characters
+// before the NUL is there. The console names the line of the next token, as
+// for any error in the last token of a line; with -k the run goes on.
+TEST(IncludeErrors, ControlCharacterInTheNameOpensNothing) {
+    struct Case {
+        const char* what;
+        std::string operand;
+    };
+    const std::string long_name = "'" + std::string(80, 'a') + std::string("\0", 1) + "b.s'";
+    const Case cases[] = {
+        {"a NUL inside", std::string("'inc.s\0zz'", 10)},
+        {"a NUL at the end", std::string("'inc.s\0'", 8)},
+        {"character 1", "'inc.s\x01'"},
+        {"character 31", "'inc\x1F.s'"},
+        {"a tab", "'inc.s\t'"},
+        {"DEL", "'inc.s\x7F'"},
+        {"a NUL in double quotes", std::string("\"inc.s\0zz\"", 10)},
+        {"a NUL beyond the 80 characters of a token", long_name},
+    };
+    for (const Case& c : cases) {
+        // The token as the error line shows it: at most 80 characters, a
+        // double-quoted one in capitals.
+        std::string token = c.operand.substr(0, 80);
+        if (token[0] == '"')
+            for (char& ch : token) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string source = "NOP\r\n.INCLUDE " + c.operand + "\r\nNOP\r\n FOO R0\r\n";
+        for (const bool keep_going : {false, true}) {
+            Workspace ws;
+            ws.write("prog.s", source);
+            ws.write("inc.s", ".BYTE 1\r\n");
+            ws.write("INC.S", ".BYTE 1\r\n");
+            std::vector<std::string> args = {"prog.s", "-bin", "-list"};
+            if (keep_going) args.push_back("-k");
+            const Result r = ws.run(args);
+            const std::string first = error_line(3, token, " Syntax Error");
+            const std::string diagnostic = "prog.s:2:10: error: Syntax Error at '" + token + "'\n";
+            if (keep_going) {
+                EXPECT_EQ(r.console, kBanner + kProgress + "\r" + first + "\n\r" +
+                                         error_line(4, key("FOO"), " Syntax Error") + "\n\r     4\n" +
+                                         "     0 Destination-Labels\n" + kSorry)
+                    << c.what;
+                EXPECT_EQ(r.errors, diagnostic + "prog.s:4:2: error: Syntax Error at 'FOO'\n") << c.what;
+            } else {
+                EXPECT_EQ(r.console, error_console(first)) << c.what;
+                EXPECT_EQ(r.errors, diagnostic) << c.what;
+            }
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(ws.files(), (std::vector<std::string>{"INC.S", "inc.s", "prog.s"})) << c.what;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -108,9 +108,15 @@ TEST(Listing, LinesAddressesAndCodeColumn) {
     for (const ListCase& c : cases) expect_listing(c);
 }
 
-// The include file's characters stand in the listing in reading order, between
-// those of the main file; the main file's lookahead character, read before the
-// switch, stands in front of them.
+// An include file's lines stand right after the line of its .INCLUDE, and
+// the main file's next lines stand whole after them: the blank and comment
+// lines and the first character of the next token, which the reader has read
+// before it changes files, are not listed in front of the include file.
+// Addresses and code bytes are those of the records; the count of source
+// text is the characters of every file. Where a file's text begins or ends
+// in the middle of a line (the .INCLUDE's line goes on, or the include file
+// ends without a line end and the main file goes on), the listing ends that
+// line there.
 TEST(Listing, IncludeFilesInline) {
     const ListCase cases[] = {
         {"include file at the end of the main file",
@@ -121,9 +127,62 @@ TEST(Listing, IncludeFilesInline) {
         {"main file goes on after the include file",
          {{"prog.s", ".INCLUDE 'lib.s'\r\nNOP\r\n"}, {"lib.s", "; lib\r\nNOP\r\n"}},
          true,
-         P28 + ".INCLUDE 'lib.s'\r\n" + P28 + "N; lib\r\n" + list_adr(0) + list_code("A2") + "NOP\r\n" +
-             list_adr(1) + list_code("A2") + "OP\r\n",
+         P28 + ".INCLUDE 'lib.s'\r\n" + P28 + "; lib\r\n" + list_adr(0) + list_code("A2") + "NOP\r\n" +
+             list_adr(1) + list_code("A2") + "NOP\r\n",
          {.lines = 4, .bytes = 2, .opcodes = 2}},
+        {"a blank line and a label after the .INCLUDE",
+         {{"prog.s", ".INCLUDE 'uart.inc'\r\n\r\nBANNER: .ASCII \"X\"\r\n"},
+          {"uart.inc", "; uart.inc\r\nUART .EQU 5\r\n.BYTE UART\r\n"}},
+         true,
+         P28 + ".INCLUDE 'uart.inc'\r\n" + P28 + "; uart.inc\r\n" + P28 + "UART .EQU 5\r\n" + list_adr(0) +
+             list_code("05") + ".BYTE UART\r\n" + P28 + "\r\n" + list_adr(1) + list_code("58") +
+             "BANNER: .ASCII \"X\"\r\n",
+         {.lines = 6, .labels = 1, .bytes = 2, .consts = 1}},
+        {"a comment after the operand, comment, blank and indented lines after the .INCLUDE",
+         {{"prog.s", "NOP\r\n.INCLUDE 'lib.s' ; get it\r\n; after\r\n\r\n\t  .BYTE 2\r\n"}, {"lib.s", ".BYTE 1\r\n"}},
+         false,
+         list_adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'lib.s' ; get it\r\n" + list_adr(1) + ".BYTE 1\r\n" + P10 +
+             "; after\r\n" + P10 + "\r\n" + list_adr(2) + "\t  .BYTE 2\r\n",
+         {.lines = 6, .bytes = 3, .opcodes = 1}},
+        {"the code lines of an include file's last record before the main file's next line",
+         {{"prog.s", ".INCLUDE 'lib.s'\r\nNOP\r\n"}, {"lib.s", kNine}},
+         true,
+         P28 + ".INCLUDE 'lib.s'\r\n" + list_adr(0) + list_code("0102030405060708") + kNine + P10 + "09\r\n" +
+             list_adr(9) + list_code("A2") + "NOP\r\n",
+         {.lines = 3, .bytes = 10, .opcodes = 1}},
+        {"two include files one after the other",
+         {{"prog.s", ".INCLUDE 'a.s'\r\n.INCLUDE 'b.s'\r\nNOP\r\n"}, {"a.s", "; a\r\n"}, {"b.s", ".BYTE 2\r\n"}},
+         false,
+         P10 + ".INCLUDE 'a.s'\r\n" + P10 + "; a\r\n" + P10 + ".INCLUDE 'b.s'\r\n" + list_adr(0) + ".BYTE 2\r\n" +
+             list_adr(1) + "NOP\r\n",
+         {.lines = 5, .bytes = 2, .opcodes = 1}},
+        {"an include file without a final line end, the main file goes on",
+         {{"prog.s", ".INCLUDE 'lib.s'\r\n.BYTE 6\r\n"}, {"lib.s", "NOP\r\n.BYTE 5"}},
+         false,
+         P10 + ".INCLUDE 'lib.s'\r\n" + list_adr(0) + "NOP\r\n" + list_adr(1) + ".BYTE 5\r\n" + list_adr(2) +
+             ".BYTE 6\r\n",
+         {.lines = 3, .bytes = 3, .opcodes = 1}},
+        {"an include file without a final line end at the end of the main file",
+         {{"prog.s", ".INCLUDE 'lib.s'\r\n"}, {"lib.s", "NOP"}},
+         false,
+         P10 + ".INCLUDE 'lib.s'\r\n" + list_adr(0) + "NOP",
+         {.lines = 1, .bytes = 1, .opcodes = 1}},
+        {"a statement after the operand on the .INCLUDE's line",
+         {{"prog.s", ".INCLUDE 'lib.s' .BYTE 9\r\n.BYTE 8\r\n"}, {"lib.s", ".BYTE 1\r\n"}},
+         true,
+         P28 + ".INCLUDE 'lib.s' \r\n" + list_adr(0) + list_code("01") + ".BYTE 1\r\n" + list_adr(1) +
+             list_code("09") + ".BYTE 9\r\n" + list_adr(2) + list_code("08") + ".BYTE 8\r\n",
+         {.lines = 3, .bytes = 3}},
+        {"the same with an empty include file: one line",
+         {{"prog.s", ".INCLUDE 'lib.s' .BYTE 9\r\n.BYTE 8\r\n"}, {"lib.s", ""}},
+         false,
+         list_adr(0) + ".INCLUDE 'lib.s' .BYTE 9\r\n" + list_adr(1) + ".BYTE 8\r\n",
+         {.lines = 2, .bytes = 2}},
+        {"the .INCLUDE on the main file's last line, without a line end",
+         {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'"}, {"lib.s", ".BYTE 1\r\n"}},
+         false,
+         list_adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'lib.s'\r\n" + list_adr(1) + ".BYTE 1\r\n",
+         {.lines = 3, .bytes = 2, .opcodes = 1}},
     };
     for (const ListCase& c : cases) expect_listing(c);
 }

@@ -1,6 +1,7 @@
 // The file layer of the token reader: a text read whole, a lone line feed
-// given its carriage return, the end of the file at the first Ctrl-Z, and
-// the memory of a closed text used again for the next one.
+// or carriage return completed to a pair, a byte-order mark left out, the
+// end of the file at the first Ctrl-Z, and the memory of a closed text used
+// again for the next one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,6 +54,83 @@ TEST(SourceFile, CarriageReturnLineFeedStaysAtEveryPlace) {
     }
 }
 
+// Every line end alone, a carriage return or a line feed, becomes carriage
+// return and line feed; a pair stays one line end. Each form stands at every
+// place of texts of every length up to 100: texts shorter than one step of
+// the search, the steps themselves, the pairs of neighbours across a step
+// and the characters after the last whole step.
+TEST(SourceFile, LoneLineEndsCompletedAtEveryPlace) {
+    struct Form {
+        const char* what;
+        std::string text, read;
+    };
+    const Form forms[] = {
+        {"carriage return alone", "\r", "\r\n"},
+        {"two carriage returns", "\r\r", "\r\n\r\n"},
+        {"line feed, then carriage return", "\n\r", "\r\n\r\n"},
+        {"carriage return before a pair", "\r\r\n", "\r\n\r\n"},
+        {"line feed after a pair", "\r\n\n", "\r\n\r\n"},
+        {"carriage return between two pairs", "\r\n\r\r\n", "\r\n\r\n\r\n"},
+        {"carriage return, a character, line feed", "\rX\n", "\r\nX\r\n"},
+        {"carriage return before Ctrl-Z", "\r\x1A", "\r\n\x1A"},
+    };
+    for (const Form& form : forms) {
+        for (std::size_t n = form.text.size(); n <= 100; ++n) {
+            for (std::size_t at = 0; at + form.text.size() <= n; ++at) {
+                const std::string text = filler(at) + form.text + filler(n - at - form.text.size());
+                const std::string want = filler(at) + form.read + filler(n - at - form.text.size());
+                SourceFile f;
+                f.assign(text);
+                ASSERT_EQ(f.text(), want) << form.what << ", length " << n << ", at " << at;
+            }
+        }
+    }
+}
+
+// A UTF-8 byte-order mark at the start is no character of the text; the
+// same bytes anywhere else, or only part of them, are characters. A text read
+// from a file (mapped, or converted for its line ends) and a text given
+// alike, also after an exchange with another file.
+TEST(SourceFile, ByteOrderMarkAtTheStartIsNoCharacter) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text, read;
+    };
+    const Case cases[] = {
+        {"before a line", bom + "L: NOP\r\n", "L: NOP\r\n"},
+        {"before lone line ends", bom + "NOP\nNOP\r", "NOP\r\nNOP\r\n"},
+        {"before a line feed", bom + "\nNOP", "\r\nNOP"},
+        {"alone", bom, ""},
+        {"before Ctrl-Z", bom + "\x1ANOP", "\x1ANOP"},
+        {"twice: the second is text", bom + bom + "A", bom + "A"},
+        {"after a blank: text", " \xEF\xBB\xBF", " \xEF\xBB\xBF"},
+        {"two of its three bytes: text", "\xEF\xBB" "A", "\xEF\xBB" "A"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SourceFile given;
+        given.assign(c.text);
+        EXPECT_EQ(given.text(), c.read) << c.what;
+        EXPECT_EQ(given.pos(), 0u) << c.what;
+        dir.write("bom.s", c.text);
+        SourceFile read;
+        ASSERT_TRUE(read.open(dir.path("bom.s"))) << c.what;
+        EXPECT_EQ(read.text(), c.read) << c.what;
+        const std::string readable_text = c.read.substr(0, c.read.find('\x1A'));
+        EXPECT_EQ(readable(read), readable_text) << c.what;
+        SourceFile other;
+        other.assign(bom + "X");
+        CHANGE_FILE(read, other);
+        EXPECT_EQ(other.text(), c.read) << c.what;
+        EXPECT_EQ(readable(other), readable_text) << c.what;
+        EXPECT_EQ(read.text(), "X") << c.what;
+        CHANGE_FILE(read, given);
+        EXPECT_EQ(given.text(), "X") << c.what;
+        EXPECT_EQ(read.text(), c.read) << c.what;
+    }
+}
+
 TEST(SourceFile, FirstCtrlZEndsTheFileAtEveryPlace) {
     for (std::size_t n = 1; n <= 100; ++n) {
         for (std::size_t at = 0; at < n; ++at) {
@@ -71,11 +149,11 @@ TEST(SourceFile, MixedLineEndsAndCtrlZInALongText) {
     std::string text, want;
     for (int line = 0; line < 500; ++line) {
         const std::string body = "  MOVD R" + std::to_string(line % 8) + ",R1";
-        text += body + (line % 3 == 0 ? "\n" : "\r\n");
+        text += body + (line % 3 == 0 ? "\n" : line % 3 == 1 ? "\r" : "\r\n");
         want += body + "\r\n";
     }
     SourceFile f;
-    f.assign(text + '\x1A' + "\nNOP\n");
+    f.assign(text + '\x1A' + "\nNOP\r");
     EXPECT_EQ(readable(f), want);
     EXPECT_EQ(f.text(), want + '\x1A' + "\r\nNOP\r\n");
 }
