@@ -71,6 +71,9 @@ fault align_large 70 '        NOP\r\n        .ALIGN  100000000\r\n        NOP\r\
 fault displacement_reserved 70 '        MOVD    -536870912(R1),R0\r\n        MOVD    -520093697(R1),R0\r\n'
 fault immediate_index_dest 70 '        CMPD    R0,5[R1:B]\r\n'
 fault parenthesis 70 '        MOVD    (R0,R1\r\n        MOVD    4(R0,R1\r\n'
+# Source forms: a byte-order mark, lone carriage returns.
+{ printf '\x70\xef\xbb\xbfSTART: NOP\r\n        BR START\r\n'; } > "$out/form_bom.seed"
+{ printf '\x73START: NOP\r        .ASCII "a\\nb"\r        BR START\r'; } > "$out/form_lone_cr.seed"
 # Capacity stops: one constant, one external routine more than the table holds.
 { printf '\x70'; for i in $(seq 1 41); do printf 'C%d .EQU %d\r\n' "$i" "$i"; done; } > "$out/fault_capacity_constants.seed"
 { printf '\x70'; for i in $(seq 1 102); do printf '        .EXTERNAL X%d\r\n' "$i"; done; } > "$out/fault_capacity_externals.seed"

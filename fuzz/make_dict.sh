@@ -26,7 +26,10 @@ for t in "(PC)" "(FP)" "(SP)" "(SB)" "(R0)" "((FP))" "0(0(FP))" "EXT(" "EXT(1)+4
          "'AB'" "1.5" "1E3" ".5" "-2.5" "X'3F800000" "$" "\$+" "\$-" \
          "[B]" "[W]" "[U]" "[B,W]" "[I,F,M,C]" "[R0,R7]" "[]" ",A" ",D" ",I" \
          ".EQU" ".EXTERNAL" "'inc.s'" ".INCLUDE 'inc.s'" "\\\\" "\\\\13" \
-         ";" ":" "," "'" "\\\"" "\\x0d\\x0a" "\\x0a" "\\x09" "\\x1a"; do
+         ";" ":" "," "'" "\\\"" "\\x0d\\x0a" "\\x0a" "\\x09" "\\x1a" "\\x0d" "\\xef\\xbb\\xbf" \
+         "(A+3)*4" "-(" ")*" "*(" "((" "))" "'a'" "'A'+1" "'a'-'A'" ".EQU (" "\\\\n" "\\\\r" "\\\\t" "\\\\'" \
+         "A_ROUTINE_WITH_A_LONG_NAME" "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234" "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" \
+         "4294967296" "18446744073709551616" "[ ]"; do
   printf '"%s"\n' "$t"
 done
 echo '# The include separator of the fuzz input.'

@@ -6,6 +6,7 @@
 #include "encoding/encoders.h"
 #include "encoding/opcode_table.h"
 #include "labels/label_table.h"
+#include "reader/expressions.h"
 #include "reader/include_files.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
@@ -38,7 +39,7 @@ void constant_definition() {
     }
     ++G.KONSTS;
     G.KONST_AR[G.KONSTS].assign(G.OLD_ST.view());
-    GETST();
+    GETST_VALUE();
     if (G.ST.size() > KON_LENG) SHOW_ERROR(E_CONST_TOO_LONG);
     G.KONST_WERT[G.KONSTS].assign(G.ST.view().substr(0, KON_LENG));
     const std::string_view name = G.OLD_ST.view();

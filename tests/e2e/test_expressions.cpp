@@ -95,6 +95,8 @@ const BytesCase kCases[] = {
     {"ENTER [],SQ", "82 00 0A"},
     {"NOP\r\n.ALIGN SQ\r\nNOP", "A2 FF FF FF FF FF FF FF FF FF A2"},
     {"THREE .EQU 1+2\r\nADDQD THREE,R0", "8F 01"},
+    {"SIXTEEN .EQU (COUNT+1)*(COUNT+1)\r\nMOVD SIXTEEN,R0", "17 A0 00 00 00 10"},  // a group in a value
+    {"UC_SP .EQU 36+8*4\r\nMOVD UC_SP(R2),R0", "17 50 80 44"},  // 68: two bytes
     {"MULD SQ,R0", "CE 23 A0 00 00 00 0A"},
     {"MOVD -COUNT,R0", "DF 06"},
     {"MOVD -SQ,R0", "17 A0 FF FF FF F6"},
