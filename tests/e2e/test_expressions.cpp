@@ -89,6 +89,7 @@ const BytesCase kCases[] = {
     // a constant stands wherever its value could, with the same bytes (SQ is 10)
     {"MOVD SQ,R0", "17 A0 00 00 00 0A"},
     {"MOVD SQ(R1),R0", "17 48 0A"},
+    {"CMPD R0,SQ", "07 05 00 00 00 0A"},
     {"MOVD @SQ,R0", "17 A8 0A"},
     {"MOVD EXT(SQ)+COUNT,R0", "17 B0 0A 03"},
     {"RET SQ", "12 0A"},
@@ -138,6 +139,11 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
         {".DOUBLE X'100000000", "Error in line 5 : *X'100000000* Constant out of range (prog.s)"},
         {".QUAD 18446744073709551616", "Error in line 5 : *18446744073709551616* Constant out of range (prog.s)"},
         {"C .EQU 1/0\r\nMOVD C,R0", "Error in line 5 : *C* Division by zero (prog.s)"},
+        // a token is never cut without a word
+        {".DOUBLE X'000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001F",
+         "Error in line 5 : *X'000000000000000000000000000000000000000000000000000000000000000000000000000000* "
+         "Token longer than 80 characters (prog.s)"},
+        {"MOVD 8(R1)*4,R0", "Error in line 4 : **4* Syntax Error (prog.s)"},  // nothing of an operand is dropped
     };
     for (const ErrorCase& c : cases) {
         const Assembly a = assemble_bin(kHeader + c.source + "\r\n");
