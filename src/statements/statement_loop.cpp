@@ -10,8 +10,7 @@
 #include "reader/include_files.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
-#include "statements/data_directives.h"
-#include "statements/directives.h"
+#include "statements/directive_table.h"
 
 namespace velmot {
 
@@ -86,26 +85,18 @@ void statement() {
     std::memcpy(G.ST8.data(), text, 8);  // the token is never empty here: 8 characters at least
     G.ST8.set_size(8);
     const int row = FIND_OPCODE(G.ST8.view());
-    G.TYPUS = row ? OPCODE_ROW(row).OP_TYPUS : NOT_IN_TABLE;
-    switch (G.TYPUS) {
-        case DIR_INCLUDE: DO_INCLUDE(); break;
-        case DIR_EXTERNA: DO_EXTERNA(); break;
-        case DIR_TITLE: GETST(); break;
-        case DIR_PROGRAM: break;
-        case DIR_ALIGN: DO_ALIGN(); break;
-        case DIR_DATA: DO_DATA(row); break;
-        case DIR_FLOAT_DATA: DO_FLOAT_DATA(row); break;
-        case DIR_OPT_ON: G.OPTIMAL = true; break;
-        case DIR_DEBUG: break;
-        case DIR_OPT_OFF:
-            G.OPTIMAL = G.MOV_NORM = G.MOV_SHORT = G.MOV_FLOAT = false;
-            break;
-        case DIR_ASCII: DO_ASCII(); break;
-        case DIR_GLOBL: GETST(); break;
-        case DIR_LCOMM: GETST(); GETST(); break;
-        case DIR_IGNORED_LINE: DO_IGNORED_LINE(); break;
-        case NOT_IN_TABLE: constant_definition(); break;
-        default: instruction(row); break;
+    if (row != 0) {
+        G.TYPUS = OPCODE_ROW(row).OP_TYPUS;
+        if (G.TYPUS < DIR_INCLUDE)
+            instruction(row);
+        else
+            DIRECTIVE_HANDLER(static_cast<StatementClass>(G.TYPUS))(row);
+    } else if (const DirectiveRow* d = FIND_DIRECTIVE(G.ST8.view())) {
+        G.TYPUS = d->cls;
+        d->handler(0);
+    } else {
+        G.TYPUS = NOT_IN_TABLE;
+        constant_definition();
     }
 }
 
