@@ -59,26 +59,20 @@ void ENCODE_BR() {
     if (G.S_LABELS == refs_before || G.LABELS <= 0) return;
     // A target with an offset (BR TAB+4) is no label to fold into.
     if (G.SOURCE_ADDEND[G.S_LABELS] != 0) return;
-    // Branch folding: earlier references to a label standing on this BR now
-    // name the BR's own target.
+    // Branch folding: earlier references to a label standing on this BR are
+    // to name the BR's own target. The labels are counted now; the
+    // references change in the closing phase (FOLD_INTO_BRANCH), when those
+    // written 1B or 1F know their labels.
     const int32_t own = G.S_LABELS;
     // A return before any reference leaves BR_LIMIT at 0: there is no
     // reference 0 to look at.
     const int32_t lowest = G.BR_LIMIT > 1 ? G.BR_LIMIT : 1;
     int32_t i = G.LABELS;
     while (G.LABEL_ADR[i] == G.INSTRUC) {
-        for (int32_t r = own - 1; r >= lowest; --r) {
-            if (G.SOURCE_LAB[r] == G.HOCH[i] && G.SOURCE_LABM[r] == G.MITTE[i] &&
-                G.SOURCE_LABL[r] == G.UNTEN[i] && G.SOURCE_LONG[r] == G.LONG_ID[i] && G.SOURCE_ADDEND[r] == 0) {
-                G.SOURCE_LAB[r] = G.SOURCE_LAB[own];
-                G.SOURCE_LABM[r] = G.SOURCE_LABM[own];
-                G.SOURCE_LABL[r] = G.SOURCE_LABL[own];
-                G.SOURCE_LONG[r] = G.SOURCE_LONG[own];
-            }
-        }
         --i;
         ++G.BR_FOLD;
     }
+    if (i < G.LABELS && lowest < own) FOLD_INTO_BRANCH(own, lowest, G.LABELS, i + 1);
 }
 
 void ENCODE_RETURN() {

@@ -1,9 +1,12 @@
 #include "labels/label_refs.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iomanip>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "diagnostics/diagnostics.h"
 #include "labels/label_table.h"
@@ -46,6 +49,21 @@ std::string_view label_name(std::string_view text, int32_t& offset, std::string&
     if (!has_operator(body) || !IS_EXPRESSION(body) || !SPLIT_LABEL_OFFSET(body, storage, offset)) return text;
     if (long_form) storage += text.substr(text.size() - 2);
     return storage;
+}
+
+// A reference whose name begins with a digit: one written as a number or as
+// a local reference is noted for the closing phase.
+[[gnu::noinline]] void note_number_reference(int32_t r, std::string_view body, int32_t high, int32_t middel,
+                                             int32_t low, int16_t long_id) {
+    body = body.substr(0, NAME_LENG);
+    std::size_t digits = NUMBER_NAME(body);
+    char kind = 0;
+    if (digits == 0) {
+        digits = LOCAL_REFERENCE(body);
+        if (digits == 0) return;
+        kind = body.back();
+    }
+    G.NUMBER_REFS.push_back({r, G.LABELS, high, middel, low, long_id, kind, std::string(body.substr(0, digits))});
 }
 
 }  // namespace
@@ -139,13 +157,93 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     G.SOURCE_ADDEND.range(1, MAX_SLAB)[field] =
         static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(own_offset));
     G.MEM_POI += 4;
+    if (static_cast<unsigned char>(name[0] - '0') <= 9) [[unlikely]] {
+        const std::string_view written = stl.substr(0, static_cast<std::size_t>(kept));
+        note_number_reference(r, long_flag ? written.substr(0, written.size() - 2) : written, group(0), group(1),
+                              group(2), long_id);
+    }
 }
+
+void FOLD_INTO_BRANCH(int32_t own, int32_t lowest, int32_t top, int32_t bottom) {
+    G.BRANCH_FOLDS.push_back({own, lowest, top, bottom});
+}
+
+namespace {
+
+// Reference r is to name label entry e.
+inline void name_label(int32_t r, int32_t e) {
+    G.SOURCE_LAB[r] = G.HOCH[e];
+    G.SOURCE_LABM[r] = G.MITTE[e];
+    G.SOURCE_LABL[r] = G.UNTEN[e];
+    G.SOURCE_LONG[r] = G.LONG_ID[e];
+}
+
+// The references written as numbers, with every label known: a local
+// reference names the label of its very name where there is one (as any
+// name does), else the nearest definition of its number before it (1B) or
+// after it (1F); with no such definition it keeps its name, which no label
+// has, and is reported as written. A number alone is the label of that name,
+// which is ambiguous where the number is defined more than once: those
+// references are returned, in their order.
+std::vector<const NumberReference*> settle_number_references() {
+    std::vector<const NumberReference*> ambiguous;
+    // A reference withdrawn by a peephole merge leaves its note behind; the
+    // next reference takes its number. So the last note of a number counts.
+    int32_t later = G.S_LABELS + 1;
+    for (auto n = G.NUMBER_REFS.rbegin(); n != G.NUMBER_REFS.rend(); ++n) {
+        const int32_t r = n->ref;
+        if (r >= later) continue;
+        later = r;
+        if (G.SOURCE_LAB[r] != n->high || G.SOURCE_LABM[r] != n->middel || G.SOURCE_LABL[r] != n->low ||
+            G.SOURCE_LONG[r] != n->long_id)
+            continue;  // withdrawn, and its number taken by another name
+        if (n->kind == 0) {
+            if (LOCAL_DEFINITIONS(n->number) > 1) ambiguous.push_back(&*n);
+            continue;
+        }
+        if (LABEL_DEFINED(n->high, n->middel, n->low, n->long_id)) continue;
+        const int32_t e = LOCAL_LABEL(n->number, n->kind == 'F', n->labels);
+        if (e > 0) name_label(r, e);
+    }
+    std::reverse(ambiguous.begin(), ambiguous.end());
+    return ambiguous;
+}
+
+// The branch foldings of the reading pass, in their order: each changes the
+// references that stood before its BR as the reading pass met them.
+void fold_branches() {
+    for (const BranchFold& f : G.BRANCH_FOLDS) {
+        int32_t* const lab = G.SOURCE_LAB.range(f.lowest, f.own) - f.lowest;
+        int32_t* const labm = G.SOURCE_LABM.range(f.lowest, f.own) - f.lowest;
+        int32_t* const labl = G.SOURCE_LABL.range(f.lowest, f.own) - f.lowest;
+        int16_t* const lng = G.SOURCE_LONG.range(f.lowest, f.own) - f.lowest;
+        const int32_t* const addend = G.SOURCE_ADDEND.range(f.lowest, f.own) - f.lowest;
+        const int32_t own = f.own;
+        for (int32_t i = f.top; i >= f.bottom; --i) {
+            const int32_t high = G.HOCH[i], middel = G.MITTE[i], low = G.UNTEN[i];
+            const int16_t long_id = G.LONG_ID[i];
+            for (int32_t r = own - 1; r >= f.lowest; --r) {
+                if (lab[r] == high && labm[r] == middel && labl[r] == low && lng[r] == long_id && addend[r] == 0) {
+                    lab[r] = lab[own];
+                    labm[r] = labm[own];
+                    labl[r] = labl[own];
+                    lng[r] = lng[own];
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
 
 void RESOLVE_LABELS() {
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.LABELS << " Destination-Labels\n";
     const int32_t refs = G.S_LABELS;
     if (refs == 0) return;
+    const std::vector<const NumberReference*> ambiguous =
+        G.NUMBER_REFS.empty() ? std::vector<const NumberReference*>() : settle_number_references();
+    fold_branches();
     auto not_found = [&out](int32_t i) {
         if (ERROR_SLOT()) {
             out << "Error : Destination of ";
@@ -155,16 +253,44 @@ void RESOLVE_LABELS() {
             G.ERROR = true;
         }
     };
+    // A number alone that is defined more than once, reported by the name
+    // it was written with (folding may have changed it since).
+    auto ambiguous_name = [&out](const NumberReference& n) {
+        G.ERROR = true;
+        if (!ERROR_SLOT()) return;
+        out << "Error : Destination of ";
+        if (n.long_id > 0) {
+            out << G.LONG_NAMES[static_cast<std::size_t>(n.long_id - 1)];
+        } else {
+            OUT_INT(n.high);
+            OUT_INT(n.middel);
+            OUT_INT(n.low);
+        }
+        out << " is ambiguous !\n";
+        WRITE_DIAGNOSTIC(G.SOURCE_PLACE[n.ref], "error",
+                         "Destination of " + n.number + " is ambiguous: " + n.number + ": is defined " +
+                             std::to_string(LOCAL_DEFINITIONS(n.number)) + " times (" + n.number + "B or " +
+                             n.number + "F names one)");
+    };
+    auto next_ambiguous = ambiguous.begin();
+    auto report = [&](int32_t i) {
+        while (next_ambiguous != ambiguous.end() && (*next_ambiguous)->ref < i) ++next_ambiguous;
+        if (next_ambiguous != ambiguous.end() && (*next_ambiguous)->ref == i)
+            ambiguous_name(**next_ambiguous);
+        else
+            not_found(i);
+    };
     // Speed: every name looked up in one go, straight into SOURCE_ZIEL (a
     // search changes nothing); a reference not found keeps its 0 there.
     int16_t* const ziel = G.SOURCE_ZIEL.range(1, refs);
     if (FIND_LABELS(G.SOURCE_LAB.range(1, refs), G.SOURCE_LABM.range(1, refs), G.SOURCE_LABL.range(1, refs),
                     G.SOURCE_LONG.range(1, refs), ziel, refs)) {
         const int32_t last = ziel[refs - 1];  // -1 when not found
+        for (const NumberReference* n : ambiguous) ziel[n->ref - 1] = -1;
         for (int32_t i = 1; i <= refs; ++i) {
             if (ziel[i - 1] > 0) continue;  // the sentinel, entry 0, stands for no label
             ziel[i - 1] = 0;
-            not_found(i);
+            report(i);
         }
         SET_SEARCH_POSITION(last);
         return;
@@ -172,10 +298,11 @@ void RESOLVE_LABELS() {
     int32_t entry = -1;
     for (int32_t i = 1; i <= refs; ++i) {
         entry = FIND_LABEL(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_LONG[i]);
-        if (entry > 0)
+        const bool is_ambiguous = next_ambiguous != ambiguous.end() && (*next_ambiguous)->ref <= i;
+        if (entry > 0 && !is_ambiguous)
             G.SOURCE_ZIEL[i] = static_cast<int16_t>(entry);
         else
-            not_found(i);
+            report(i);
     }
     SET_SEARCH_POSITION(entry);
 }

@@ -19,7 +19,16 @@ std::string LABEL_NAME(std::string_view text, int32_t& offset);
 // offset is added to the displacement to the label.
 void WR_LAB(std::string_view stl, const SourcePlace& place, int32_t offset = 0);
 
-// Closing phase: looks every reference up; reports undefined labels.
+// Branch folding at a BR whose own target is reference own: references
+// lowest..own - 1 that name one of the labels bottom..top, which stand on the
+// BR, are to name that target. They are changed at the start of the closing
+// phase, in the order of the BRs, when every reference written 1B or 1F
+// names its label (a label of that very name may follow it).
+void FOLD_INTO_BRANCH(int32_t own, int32_t lowest, int32_t top, int32_t bottom);
+
+// Closing phase: settles the references written as numbers, folds the
+// branches, looks every reference up; reports undefined labels and numbers
+// that name more than one label.
 void RESOLVE_LABELS();
 
 }  // namespace velmot

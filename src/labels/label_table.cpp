@@ -190,6 +190,21 @@ std::string seven_bits(std::string_view name) {
     return key;
 }
 
+// A definition whose name is a number: the first one of the number is the
+// label of that name; a further one gets a long id of its own (negative, as
+// no name has one), so that it is a label of its own.
+[[gnu::noinline]] int16_t number_definition(int16_t long_id) {
+    const std::string_view number = G.ST.view().substr(0, NAME_LENG);
+    if (NUMBER_NAME(number) == 0) return long_id;
+    std::vector<int32_t>& defs = G.LOCAL_DEFS[std::string(number)];
+    if (!defs.empty()) {
+        G.LOCAL_NAMES.emplace_back(number);
+        long_id = static_cast<int16_t>(-static_cast<int32_t>(G.LOCAL_NAMES.size()));  // fewer than LAB_MAX
+    }
+    defs.push_back(G.LABELS + 1);  // the entry it becomes
+    return long_id;
+}
+
 }  // namespace
 
 int16_t LONG_NAME_ID(std::string_view name) {
@@ -236,8 +251,9 @@ void ADD_LABEL() {
         return;
     }
     // The characters beyond twelve, up to the significant ones.
-    const int16_t long_id =
-        G.ST.size() > LAB_LENG ? LONG_NAME_ID(G.ST.view().substr(0, NAME_LENG)) : int16_t{0};
+    int16_t long_id = G.ST.size() > LAB_LENG ? LONG_NAME_ID(G.ST.view().substr(0, NAME_LENG)) : int16_t{0};
+    if (static_cast<unsigned char>(name[0] - '0') <= 9) [[unlikely]]
+        long_id = number_definition(long_id);
     if (kept < LAB_LENG) G.ST.assign(std::string_view(name, LAB_LENG));  // blanks appended
     const int32_t high = static_cast<int32_t>(group[0]), middel = static_cast<int32_t>(group[1]),
                   low = static_cast<int32_t>(group[2]);
@@ -336,6 +352,28 @@ void SET_SEARCH_POSITION(int32_t entry) {
         for (int32_t j = 1; j <= G.LABELS; ++j) greater += compare_entry(j, high, middel, low, long_id) > 0;
         G.LAB_IN = greater;
     }
+}
+
+bool LABEL_DEFINED(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+    if (is_sentinel(high, middel, low, long_id)) return false;  // no label
+    if (!G.LABEL_DUPLICATE) return G.LABEL_HASH[hash_slot_of(high, middel, low, long_id)] != 0;
+    for (int32_t e = 1; e <= G.LABELS; ++e)
+        if (compare_entry(e, high, middel, low, long_id) == 0) return true;
+    return false;
+}
+
+int32_t LOCAL_DEFINITIONS(std::string_view number) {
+    const auto found = G.LOCAL_DEFS.find(number);
+    return found == G.LOCAL_DEFS.end() ? 0 : static_cast<int32_t>(found->second.size());
+}
+
+int32_t LOCAL_LABEL(std::string_view number, bool forward, int32_t labels) {
+    const auto found = G.LOCAL_DEFS.find(number);
+    if (found == G.LOCAL_DEFS.end()) return -1;
+    const std::vector<int32_t>& defs = found->second;
+    const auto after = std::upper_bound(defs.begin(), defs.end(), labels);  // the first one after them
+    if (forward) return after == defs.end() ? -1 : *after;
+    return after == defs.begin() ? -1 : *(after - 1);
 }
 
 }  // namespace velmot

@@ -32,6 +32,16 @@ bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low, int16_t long_id = 0);
 int32_t FIND_LABEL(int32_t high, int32_t middel, int32_t low, int16_t long_id = 0);
 void SET_SEARCH_POSITION(int32_t entry);
 
+// Whether a packed name is a label, without a search of the index (LAB_IN
+// stays as it is).
+bool LABEL_DEFINED(int32_t high, int32_t middel, int32_t low, int16_t long_id);
+
+// The definitions of a numeric local label: how many there are, and the
+// entry that "1B" (forward false) or "1F" (forward true) names when written
+// after the first `labels` labels of the table; -1 for none.
+int32_t LOCAL_DEFINITIONS(std::string_view number);
+int32_t LOCAL_LABEL(std::string_view number, bool forward, int32_t labels);
+
 // FIND_LABEL for n packed names at once, entry[i] for the name high[i],
 // middel[i], low[i], long_id[i]; false (and nothing done) once a name has been defined
 // twice, when each search must go the halving steps.

@@ -38,8 +38,11 @@ bool before(const Symbol& a, const Symbol& b) {
 // four characters of seven bits in each, the first in the lowest byte,
 // trailing blanks dropped.
 void unpack_name(Symbol& s, int32_t high, int32_t middle, int32_t low, int16_t long_id) {
-    if (long_id > 0) {
-        const std::string& name = G.LONG_NAMES[static_cast<std::size_t>(long_id - 1)];
+    if (long_id != 0) {
+        // A long name, or a further definition of a numeric local label:
+        // its number.
+        const std::string& name = long_id > 0 ? G.LONG_NAMES[static_cast<std::size_t>(long_id - 1)]
+                                              : G.LOCAL_NAMES[static_cast<std::size_t>(-long_id - 1)];
         std::memcpy(s.name, name.data(), name.size());  // at most NAME_LENG
         s.length = static_cast<uint8_t>(name.size());
         return;
@@ -80,6 +83,14 @@ void WR_SYMBOLS() {
         symbols.push_back(s);
     }
     std::sort(symbols.begin(), symbols.end(), before);
+    // Every definition of a numeric local label is a line of its number;
+    // two of them at one address give one line.
+    if (!G.LOCAL_NAMES.empty())
+        symbols.erase(std::unique(symbols.begin(), symbols.end(),
+                                  [](const Symbol& a, const Symbol& b) {
+                                      return a.value == b.value && a.kind == b.kind && a.text() == b.text();
+                                  }),
+                      symbols.end());
     // A line: eight digits, the kind and the name between blanks, CR LF.
     OutputFile file(SYMBOL_FILE_NAME());
     char* p = file.start();

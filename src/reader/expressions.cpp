@@ -167,6 +167,15 @@ private:
             return norm(v);
         }
         if (is_digit(c)) {
+            // A local label reference, 1B or 1F, is a name.
+            std::size_t end = pos_;
+            while (is_digit(peek(end - pos_))) ++end;
+            const char after = end < text_.size() ? text_[end] : '\0';
+            if ((after == 'B' || after == 'F') && !is_name_char(end + 1 < text_.size() ? text_[end + 1] : '\0')) {
+                const std::size_t start = pos_;
+                pos_ = end + 1;
+                return constant(text_.substr(start, pos_ - start));
+            }
             uint64_t v = 0;
             while (is_digit(peek())) v = add_digit(v, 10, static_cast<uint64_t>(text_[pos_++] - '0'));
             if (is_name_char(peek())) fail(ExprStatus::SYNTAX);
@@ -241,9 +250,12 @@ ExprResult EVAL_EXPRESSION(std::string_view text, int bits, NameValue labels) {
 }
 
 bool SPLIT_LABEL_OFFSET(std::string_view text, std::string& name, int32_t& offset) {
-    if (text.empty() || !is_name_start(text[0]) || text[0] == '$') return false;
+    // The label: a name, or a local label reference such as 1B or 1F.
+    const bool local = !text.empty() && is_digit(text[0]);
+    if (text.empty() || (!is_name_start(text[0]) && !local) || text[0] == '$') return false;
     std::size_t i = 1;
     while (i < text.size() && is_name_char(text[i])) ++i;
+    if (local && LOCAL_REFERENCE(text.substr(0, i)) == 0) return false;
     if (i == text.size() || (text[i] != '+' && text[i] != '-')) return false;
     const std::string_view rest = text.substr(i);
     // Operators that bind less than + would apply to the label's address too.

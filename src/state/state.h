@@ -323,6 +323,48 @@ struct LabelIndex {
 };
 constexpr int LABEL_HASH_SLOTS = 8192;  // open addressing, at most half full
 
+// Numeric local labels: a label whose name is a decimal number ("1:") may be
+// defined any number of times; "1B" names its nearest definition before the
+// reference, "1F" the nearest after it.
+//
+// The number of digits of a name that is a number, else 0.
+inline std::size_t NUMBER_NAME(std::string_view name) {
+    std::size_t i = 0;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    return i == name.size() ? i : 0;
+}
+// The number of digits of a local reference ("12B", "12F"), else 0.
+inline std::size_t LOCAL_REFERENCE(std::string_view name) {
+    if (name.size() < 2 || (name.back() != 'B' && name.back() != 'F')) return 0;
+    return NUMBER_NAME(name.substr(0, name.size() - 1));
+}
+
+// A label reference written as a number ("1") or a local reference ("1B",
+// "1F"), for the closing phase: the label it names is settled there, once
+// every label is known (a label of the very name "1B" comes first).
+struct NumberReference {
+    int32_t ref;          // the label reference (SOURCE_*)
+    int32_t labels;       // labels defined before it
+    int32_t high, middel, low;  // its packed name as written
+    int16_t long_id;
+    char kind;            // 'B', 'F', or 0 for a number alone
+    std::string number;   // the number as written
+};
+
+// A label term of a data item written as a local reference: the entry of the
+// calculation list and the labels defined before it.
+struct NumberTerm {
+    int32_t entry;
+    int32_t labels;
+};
+
+// Branch folding at a BR, carried out in the closing phase: references
+// lowest..own - 1 that name one of the labels bottom..top (the labels on the
+// BR) are to name the BR's own target, reference own.
+struct BranchFold {
+    int32_t own, lowest, top, bottom;
+};
+
 // The hash of a name for a table keyed by names: looked up with a view of
 // the token, no text is built (FNV-1a over its characters).
 struct NameHash {
@@ -506,6 +548,15 @@ struct RunState {
     // names are the same exactly when both agree.
     std::vector<std::string> LONG_NAMES;
     std::unordered_map<std::string, int16_t, NameHash, std::equal_to<>> LONG_NAME_IDS;
+
+    // Numeric local labels. The first definition of a number is the label
+    // of that name, as any other; each further one has the long id -(i + 1),
+    // LOCAL_NAMES[i] its number, so that every definition is a label of its own.
+    std::unordered_map<std::string, std::vector<int32_t>, NameHash, std::equal_to<>> LOCAL_DEFS;  // number -> its label entries, in order
+    std::vector<std::string> LOCAL_NAMES;
+    std::vector<NumberReference> NUMBER_REFS;  // in the order recorded
+    std::vector<NumberTerm> NUMBER_TERMS;      // in the order of their entries
+    std::vector<BranchFold> BRANCH_FOLDS;      // in source order
 };
 
 // The one run state, an object at a fixed address: G.X is one addressing

@@ -42,6 +42,9 @@ void record_expression() {
             G.RECH_LONG[n] = LONG_NAME_ID(token.view().substr(0, NAME_LENG));
             while (G.ST.size() < LAB_LENG) G.ST.push_back(' ');
             ST_INT3(G.ST.view(), G.RECH_VAR[n], G.RECH_VARM[n], G.RECH_VARL[n]);
+            // A local reference, 1B or 1F: its label depends on where it stands.
+            if (static_cast<unsigned char>(token.at(0) - '0') <= 9 && LOCAL_REFERENCE(token.view()) > 0)
+                G.NUMBER_TERMS.push_back({n, G.LABELS});
         }
         if (G.C == '+' || G.C == '-') {
             G.MINUS_FLAG = (G.C == '-');
@@ -128,6 +131,18 @@ bool item_needs_expression(std::size_t from, bool quad) {
     return quad && (operators || p - from > 9);
 }
 
+// The labels defined before the data item being evaluated: the place of its
+// local references.
+int32_t labels_before_item = 0;
+
+// The label that a local reference (1B, 1F) written after the first
+// `labels` labels names, -1 for none; also -1 for any other name.
+int32_t local_label(std::string_view name, int32_t labels) {
+    const std::size_t digits = LOCAL_REFERENCE(name);
+    if (digits == 0) return -1;
+    return LOCAL_LABEL(name.substr(0, digits), name.back() == 'F', labels);
+}
+
 // The value of a label in the closing phase, for the evaluator: the
 // address of its record.
 bool label_address(std::string_view name, int64_t& value) {
@@ -138,6 +153,10 @@ bool label_address(std::string_view name, int64_t& value) {
     ST_INT3(std::string_view(padded, LAB_LENG), high, middle, low);
     const int16_t long_id = FIND_LONG_NAME_ID(name);
     if (long_id < 0 || name.size() > static_cast<std::size_t>(NAME_LENG) || !SUCH_LABEL(high, middle, low, long_id)) {
+        if (const int32_t e = local_label(name, labels_before_item); e > 0) {
+            value = G.INST_ADR[G.LABEL_ADR[e]];
+            return true;
+        }
         if (long_id != 0) SUCH_LABEL(high, middle, low, 0);  // the search's values for the message
         return false;
     }
@@ -171,6 +190,7 @@ bool whole_expression_item() {
         G.RECH_VAR[n] = G.MEM_POI;
         G.RECH_VARM[n] = static_cast<int32_t>(G.RECH_TEXT.size());
         G.RECH_VARL[n] = G.IMME;
+        G.RECH_LONG[n] = static_cast<int16_t>(G.LABELS);  // the place of its local references
         G.RECH_TEXT.push_back(G.ST.str());
         G.MEM_POI += G.IMME;
         return true;
@@ -188,6 +208,7 @@ bool whole_expression_item() {
 void eval_label_expression(int32_t i) {
     const std::string& text = G.RECH_TEXT[static_cast<std::size_t>(G.RECH_VARM[i])];
     const int32_t size = G.RECH_VARL[i];
+    labels_before_item = G.RECH_LONG[i];
     const ExprResult r = EVAL_EXPRESSION(text, size == 8 ? 64 : 32, label_address);
     if (r.status == ExprStatus::UNKNOWN_NAME) {
         // As for a label term of a sum: the search's values, the name.
@@ -211,6 +232,15 @@ void eval_label_expression(int32_t i) {
     const uint64_t v = static_cast<uint64_t>(r.value);
     PATCH_VALUE(G.RECH_VAR[i], static_cast<int32_t>(static_cast<uint32_t>(v)),
                 static_cast<int32_t>(static_cast<uint32_t>(v >> 32)), size, ByteOrder::LSB_FIRST, G.RECH_PLACE[i]);
+}
+
+// The label of the label term at entry i when it is a local reference (and
+// no label has its very name), -1 for none.
+int32_t local_term_label(int32_t i) {
+    const auto term = std::lower_bound(G.NUMBER_TERMS.begin(), G.NUMBER_TERMS.end(), i,
+                                       [](const NumberTerm& t, int32_t entry) { return t.entry < entry; });
+    if (term == G.NUMBER_TERMS.end() || term->entry != i) return -1;
+    return local_label(PACKED_NAME(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i], G.RECH_LONG[i]), term->labels);
 }
 
 }  // namespace
@@ -318,6 +348,9 @@ void EVAL_CALCULATIONS() {
             case SUB_LADR:
                 if (SUCH_LABEL(G.RECH_VAR[i], G.RECH_VARM[i], G.RECH_VARL[i], G.RECH_LONG[i])) {
                     const int32_t j = G.INST_ADR[G.LABEL_ADR[G.POINTER[G.LAB_IN]]];
+                    G.SUM_I = entry == ADD_LADR ? add(G.SUM_I, j) : subtract(G.SUM_I, j);
+                } else if (const int32_t e = local_term_label(i); e > 0) {
+                    const int32_t j = G.INST_ADR[G.LABEL_ADR[e]];
                     G.SUM_I = entry == ADD_LADR ? add(G.SUM_I, j) : subtract(G.SUM_I, j);
                 } else {
                     out << "Error in calculation : " << std::setw(5) << G.LAB_IN << std::setw(5)
