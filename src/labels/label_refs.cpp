@@ -51,19 +51,21 @@ std::string_view label_name(std::string_view text, int32_t& offset, std::string&
     return storage;
 }
 
-// A reference whose name begins with a digit: one written as a number or as
-// a local reference is noted for the closing phase.
-[[gnu::noinline]] void note_number_reference(int32_t r, std::string_view body, int32_t high, int32_t middel,
-                                             int32_t low, int16_t long_id) {
-    body = body.substr(0, NAME_LENG);
-    std::size_t digits = NUMBER_NAME(body);
+// The reference just recorded, whose name begins with a digit: one written
+// as a number or as a local reference is noted for the closing phase.
+[[gnu::noinline]] void note_number_reference() {
+    const int32_t r = G.S_LABELS;
+    const int32_t high = G.SOURCE_LAB[r], middel = G.SOURCE_LABM[r], low = G.SOURCE_LABL[r];
+    const int16_t long_id = G.SOURCE_LONG[r];
+    const std::string name = PACKED_NAME(high, middel, low, long_id);
+    std::size_t digits = NUMBER_NAME(name);
     char kind = 0;
     if (digits == 0) {
-        digits = LOCAL_REFERENCE(body);
+        digits = LOCAL_REFERENCE(name);
         if (digits == 0) return;
-        kind = body.back();
+        kind = name.back();
     }
-    G.NUMBER_REFS.push_back({r, G.LABELS, high, middel, low, long_id, kind, std::string(body.substr(0, digits))});
+    G.NUMBER_REFS.push_back({r, G.LABELS, high, middel, low, long_id, kind, name.substr(0, digits)});
 }
 
 }  // namespace
@@ -157,11 +159,9 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     G.SOURCE_ADDEND.range(1, MAX_SLAB)[field] =
         static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(own_offset));
     G.MEM_POI += 4;
-    if (static_cast<unsigned char>(name[0] - '0') <= 9) [[unlikely]] {
-        const std::string_view written = stl.substr(0, static_cast<std::size_t>(kept));
-        note_number_reference(r, long_flag ? written.substr(0, written.size() - 2) : written, group(0), group(1),
-                              group(2), long_id);
-    }
+    // A name that begins with a digit may be a number or a local reference.
+    if (static_cast<unsigned char>(name[0] - '0') <= 9) [[unlikely]]
+        note_number_reference();
 }
 
 void FOLD_INTO_BRANCH(int32_t own, int32_t lowest, int32_t top, int32_t bottom) {

@@ -190,19 +190,27 @@ std::string seven_bits(std::string_view name) {
     return key;
 }
 
-// A definition whose name is a number: the first one of the number is the
-// label of that name; a further one gets a long id of its own (negative, as
-// no name has one), so that it is a label of its own.
-[[gnu::noinline]] int16_t number_definition(int16_t long_id) {
-    const std::string_view number = G.ST.view().substr(0, NAME_LENG);
-    if (NUMBER_NAME(number) == 0) return long_id;
+// The label entry of a packed name, 0 for none, without a search of the
+// index (LAB_IN stays as it is).
+int32_t defined_entry(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+    if (is_sentinel(high, middel, low, long_id)) return 0;  // no label
+    if (!G.LABEL_DUPLICATE) return G.LABEL_HASH[hash_slot_of(high, middel, low, long_id)];
+    for (int32_t e = 1; e <= G.LABELS; ++e)
+        if (compare_entry(e, high, middel, low, long_id) == 0) return e;
+    return 0;
+}
+
+// A definition of a name that is a label already (entry `first`): where
+// the name is a number, a further definition of a numeric local label,
+// which gets a long id of its own, returned (negative, as no name has one),
+// and so becomes a label of its own. 0 for any other name.
+[[gnu::noinline]] int16_t number_again(std::string_view number, int32_t first) {
+    if (NUMBER_NAME(number) == 0) return 0;
     std::vector<int32_t>& defs = G.LOCAL_DEFS[std::string(number)];
-    if (!defs.empty()) {
-        G.LOCAL_NAMES.emplace_back(number);
-        long_id = static_cast<int16_t>(-static_cast<int32_t>(G.LOCAL_NAMES.size()));  // fewer than LAB_MAX
-    }
+    if (defs.empty()) defs.push_back(first);
+    G.LOCAL_NAMES.emplace_back(number);
     defs.push_back(G.LABELS + 1);  // the entry it becomes
-    return long_id;
+    return static_cast<int16_t>(-static_cast<int32_t>(G.LOCAL_NAMES.size()));  // fewer than LAB_MAX
 }
 
 }  // namespace
@@ -251,40 +259,54 @@ void ADD_LABEL() {
         return;
     }
     // The characters beyond twelve, up to the significant ones.
-    int16_t long_id = G.ST.size() > LAB_LENG ? LONG_NAME_ID(G.ST.view().substr(0, NAME_LENG)) : int16_t{0};
-    if (static_cast<unsigned char>(name[0] - '0') <= 9) [[unlikely]]
-        long_id = number_definition(long_id);
+    const int16_t long_id = G.ST.size() > LAB_LENG ? LONG_NAME_ID(G.ST.view().substr(0, NAME_LENG)) : int16_t{0};
     if (kept < LAB_LENG) G.ST.assign(std::string_view(name, LAB_LENG));  // blanks appended
+    // The name as written (ST is blank-filled now), for a number defined again.
+    auto written = [&name, kept] {
+        return kept < LAB_LENG ? std::string_view(name, static_cast<std::size_t>(kept))
+                               : G.ST.view().substr(0, NAME_LENG);
+    };
     const int32_t high = static_cast<int32_t>(group[0]), middel = static_cast<int32_t>(group[1]),
                   low = static_cast<int32_t>(group[2]);
 
     if (!G.LABEL_DUPLICATE) {
-        const uint32_t slot = hash_slot_of(high, middel, low, long_id);
-        if (G.LABEL_HASH[slot] == 0 && !is_sentinel(high, middel, low, long_id)) {
-            // A new name: no comparison meets an equal entry, and the index
-            // grows by one position, LABELS + 1, which a full table lacks.
+        // A new name: no comparison meets an equal entry, and the index
+        // grows by one position, LABELS + 1, which a full table lacks.
+        auto enter = [high, middel, low](uint32_t slot, int16_t id) {
             if (G.LABELS + 1 > LAB_MAX) [[unlikely]]
                 RANGE_ERROR("POINTER", LAB_MAX + 1L, 0, LAB_MAX);
             const int32_t e = ++G.LABELS;  // within 1..LAB_MAX, the tables' range
             G.HOCH.range(0, LAB_MAX)[e] = high;
             G.MITTE.range(0, LAB_MAX)[e] = middel;
             G.UNTEN.range(0, LAB_MAX)[e] = low;
-            if (long_id != 0) G.LONG_ID[e] = long_id;
+            if (id != 0) G.LONG_ID[e] = id;
             G.LABEL_ADR.range(0, LAB_MAX)[e] = G.INSTRUC;
             G.LABEL_HASH[slot] = static_cast<int16_t>(e);
             G.POINTER.refresh = refresh_index;
+        };
+        const uint32_t slot = hash_slot_of(high, middel, low, long_id);
+        if (G.LABEL_HASH[slot] == 0 && !is_sentinel(high, middel, low, long_id)) {
+            enter(slot, long_id);
+        } else if (const int16_t again = G.LABEL_HASH[slot] != 0 ? number_again(written(), G.LABEL_HASH[slot]) : 0;
+                   again < 0) {
+            enter(hash_slot_of(high, middel, low, again), again);  // a number defined again
         } else {
             G.LABEL_DUPLICATE = true;
             if (G.POINTER.refresh != nullptr) refresh_index();
         }
     }
     if (G.LABEL_DUPLICATE) {
-        add_at_search_position(high, middel, low, long_id);
+        int16_t id = long_id;  // a number defined again gets its own
+        if (static_cast<unsigned char>(name[0] - '0') <= 9) {
+            if (const int32_t first = defined_entry(high, middel, low, long_id); first > 0)
+                if (const int16_t again = number_again(written(), first); again < 0) id = again;
+        }
+        add_at_search_position(high, middel, low, id);
         ++G.LABELS;
         G.HOCH[G.LABELS] = high;
         G.MITTE[G.LABELS] = middel;
         G.UNTEN[G.LABELS] = low;
-        G.LONG_ID[G.LABELS] = long_id;
+        G.LONG_ID[G.LABELS] = id;
         G.LABEL_ADR[G.LABELS] = G.INSTRUC;
     }
     if (G.LIMES + 1 <= 30 && INC_VALUE(G.LIMES + 1) == G.LABELS) {
@@ -355,21 +377,38 @@ void SET_SEARCH_POSITION(int32_t entry) {
 }
 
 bool LABEL_DEFINED(int32_t high, int32_t middel, int32_t low, int16_t long_id) {
-    if (is_sentinel(high, middel, low, long_id)) return false;  // no label
-    if (!G.LABEL_DUPLICATE) return G.LABEL_HASH[hash_slot_of(high, middel, low, long_id)] != 0;
-    for (int32_t e = 1; e <= G.LABELS; ++e)
-        if (compare_entry(e, high, middel, low, long_id) == 0) return true;
-    return false;
+    return defined_entry(high, middel, low, long_id) > 0;
 }
+
+namespace {
+
+// The label of a number defined once: the label of that name, 0 for none.
+int32_t single_definition(std::string_view number) {
+    const int16_t long_id = FIND_LONG_NAME_ID(number);
+    if (long_id < 0) return 0;
+    int32_t high, middel, low;
+    char padded[LAB_LENG];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, number.data(), std::min<std::size_t>(number.size(), LAB_LENG));
+    ST_INT3(std::string_view(padded, LAB_LENG), high, middel, low);
+    return defined_entry(high, middel, low, long_id);
+}
+
+}  // namespace
 
 int32_t LOCAL_DEFINITIONS(std::string_view number) {
     const auto found = G.LOCAL_DEFS.find(number);
-    return found == G.LOCAL_DEFS.end() ? 0 : static_cast<int32_t>(found->second.size());
+    if (found != G.LOCAL_DEFS.end()) return static_cast<int32_t>(found->second.size());
+    return single_definition(number) > 0 ? 1 : 0;
 }
 
 int32_t LOCAL_LABEL(std::string_view number, bool forward, int32_t labels) {
     const auto found = G.LOCAL_DEFS.find(number);
-    if (found == G.LOCAL_DEFS.end()) return -1;
+    if (found == G.LOCAL_DEFS.end()) {
+        const int32_t e = single_definition(number);
+        if (e == 0) return -1;
+        return (e > labels) == forward ? e : -1;
+    }
     const std::vector<int32_t>& defs = found->second;
     const auto after = std::upper_bound(defs.begin(), defs.end(), labels);  // the first one after them
     if (forward) return after == defs.end() ? -1 : *after;
