@@ -269,8 +269,8 @@ void RESOLVE_LABELS() {
         out << " is ambiguous !\n";
         WRITE_DIAGNOSTIC(G.SOURCE_PLACE[n.ref], "error",
                          "Destination of " + n.number + " is ambiguous: " + n.number + ": is defined " +
-                             std::to_string(LOCAL_DEFINITIONS(n.number)) + " times (" + n.number + "B or " +
-                             n.number + "F names one)");
+                             std::to_string(LOCAL_DEFINITIONS(n.number)) + " times (write " + n.number + "B or " +
+                             n.number + "F)");
     };
     auto next_ambiguous = ambiguous.begin();
     auto report = [&](int32_t i) {
