@@ -1,6 +1,5 @@
 #include "labels/label_refs.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iomanip>
@@ -187,25 +186,23 @@ inline void name_label(int32_t r, int32_t e) {
 // references are returned, in their order.
 std::vector<const NumberReference*> settle_number_references() {
     std::vector<const NumberReference*> ambiguous;
-    // A reference withdrawn by a peephole merge leaves its note behind; the
-    // next reference takes its number. So the last note of a number counts.
-    int32_t later = G.S_LABELS + 1;
-    for (auto n = G.NUMBER_REFS.rbegin(); n != G.NUMBER_REFS.rend(); ++n) {
-        const int32_t r = n->ref;
-        if (r >= later) continue;
-        later = r;
-        if (G.SOURCE_LAB[r] != n->high || G.SOURCE_LABM[r] != n->middel || G.SOURCE_LABL[r] != n->low ||
-            G.SOURCE_LONG[r] != n->long_id)
-            continue;  // withdrawn, and its number taken by another name
-        if (n->kind == 0) {
-            if (LOCAL_DEFINITIONS(n->number) > 1) ambiguous.push_back(&*n);
+    for (const NumberReference& n : G.NUMBER_REFS) {
+        const int32_t r = n.ref;
+        // A reference withdrawn by a peephole merge leaves its note behind,
+        // and the reference that takes its number has its own: a note counts
+        // while its reference has the name it was written with.
+        if (r > G.S_LABELS || G.SOURCE_LAB[r] != n.high || G.SOURCE_LABM[r] != n.middel ||
+            G.SOURCE_LABL[r] != n.low || G.SOURCE_LONG[r] != n.long_id)
+            continue;
+        if (n.kind == 0) {
+            if (LOCAL_DEFINITIONS(n.number) > 1 && (ambiguous.empty() || ambiguous.back()->ref != r))
+                ambiguous.push_back(&n);
             continue;
         }
-        if (LABEL_DEFINED(n->high, n->middel, n->low, n->long_id)) continue;
-        const int32_t e = LOCAL_LABEL(n->number, n->kind == 'F', n->labels);
+        if (LABEL_DEFINED(n.high, n.middel, n.low, n.long_id)) continue;
+        const int32_t e = LOCAL_LABEL(n.number, n.kind == 'F', n.labels);
         if (e > 0) name_label(r, e);
     }
-    std::reverse(ambiguous.begin(), ambiguous.end());
     return ambiguous;
 }
 
