@@ -296,7 +296,7 @@ void ADD_LABEL() {
         }
     }
     if (G.LABEL_DUPLICATE) {
-        int16_t id = long_id;  // a number defined again gets its own
+        int16_t id = long_id;  // a number defined again is a label of its own
         if (static_cast<unsigned char>(name[0] - '0') <= 9) {
             if (const int32_t first = defined_entry(high, middel, low, long_id); first > 0)
                 if (const int16_t again = number_again(written(), first); again < 0) id = again;
