@@ -30,6 +30,8 @@ const char* ERROR_TEXT(int32_t i) {
         case E_UNKNOWN_NAME: return " Unknown name in expression";
         case E_TOKEN_TOO_LONG: return " Token longer than 80 characters";
         case E_NAME_TOO_LONG: return " Name longer than 31 characters";
+        case E_INCLUDE_DEPTH: return " Include files nested deeper than 16";
+        case E_INCLUDE_CYCLE: return " Include file includes itself";
         default: return "";
     }
 }
@@ -47,13 +49,13 @@ bool ERROR_SLOT() {
     return false;
 }
 
-void SHOW_ERROR(ErrorNumber i) {
-    if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return;
+bool SHOW_ERROR(ErrorNumber i) {
+    if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return false;
     G.STATEMENT_FAILED = true;
     G.ERROR_PLACE = G.TOKEN_PLACE;
     if (!ERROR_SLOT()) {
         G.ERROR = true;
-        return;
+        return false;
     }
     std::ostream& out = CONSOLE();
     out << "\rError in line " << (G.LINE_NR + 1 - G.LINE_REF) << " : *" << G.ST.view() << '*'
@@ -64,6 +66,7 @@ void SHOW_ERROR(ErrorNumber i) {
     const char* text = ERROR_TEXT(i);
     if (*text == ' ') ++text;
     WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", std::string(text) + " at '" + std::string(token) + "'");
+    return true;
 }
 
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {
