@@ -164,6 +164,13 @@ void CLOSE_SOURCES() {
     G.INFI.close();
 }
 
+bool SOURCE_BEING_READ(int32_t file_index) {
+    if (file_index == G.FILE_INDEX) return true;
+    for (const SourceFrame& f : G.SOURCE_STACK)
+        if (f.file_index == file_index) return true;
+    return false;
+}
+
 int32_t INCLUDE_DEPTH() {
     if (!G.INC_FILE) return 0;
     int32_t n = G.SOURCE_KIND == SourceKind::DISK_FILE ? 1 : 0;

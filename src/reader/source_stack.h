@@ -48,6 +48,10 @@ void END_INCLUDE();
 // source is closed, the stack is empty. May be called again.
 void CLOSE_SOURCES();
 
+// Whether the source of SOURCE_NAMES entry file_index is being read or
+// waits below the one being read (a source that has ended is neither).
+bool SOURCE_BEING_READ(int32_t file_index);
+
 // The include files being read: the sources of kind DISK_FILE above the main file.
 int32_t INCLUDE_DEPTH();
 

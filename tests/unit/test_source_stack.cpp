@@ -83,6 +83,11 @@ TEST(SourceStack, TextsAreOpenByNameFilesByTheirIdentityOnDisk) {
     PUSH_SOURCE(text_source("NOP\r\n"), SourceKind::TEXT, "M1", G.TOKEN_PLACE);
     PUSH_SOURCE(text_source("NOP\r\n"), SourceKind::TEXT, "M2", G.TOKEN_PLACE);
     EXPECT_EQ(SOURCE_CHAIN(), "prog.s -> M1 -> M2");
+    for (const int32_t file : {0, 1, 2}) EXPECT_TRUE(SOURCE_BEING_READ(file)) << file;
+    POP_SOURCE();
+    EXPECT_FALSE(SOURCE_BEING_READ(2));  // M2 has ended
+    PUSH_SOURCE(text_source("NOP\r\n"), SourceKind::TEXT, "M2", G.TOKEN_PLACE);
+    EXPECT_TRUE(SOURCE_BEING_READ(3));  // begun again: a name of its own
     const SourceFile none = text_source("");
     EXPECT_TRUE(SOURCE_IS_OPEN(SourceKind::TEXT, none, "M1"));
     EXPECT_TRUE(SOURCE_IS_OPEN(SourceKind::TEXT, none, "M2"));
