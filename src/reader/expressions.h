@@ -2,9 +2,10 @@
 // constants joined by the operators of C, evaluated in two's complement of 32
 // (or 64) bits, with parentheses for grouping. An expression holds no blank.
 //
-//   unary - ~ +     * / %     + -     << >>     &     ^     |
+//   unary - ~ + !     * / %     + -     << >>     < <= > >=     == !=
+//   &     ^     |     &&     ||
 //
-// from the most binding to the least. A constant's value text may itself be
+// from the most binding to the least; comparisons and logic give 1 or 0. A constant's value text may itself be
 // an expression.
 //
 // The token reader splits at parentheses, which mostly mean addressing
