@@ -30,6 +30,9 @@ const char* ERROR_TEXT(int32_t i) {
         case E_UNKNOWN_NAME: return " Unknown name in expression";
         case E_TOKEN_TOO_LONG: return " Token longer than 80 characters";
         case E_NAME_TOO_LONG: return " Name longer than 31 characters";
+        case E_ELSE_WITHOUT_IF: return " .ELSE without .IF";
+        case E_ENDIF_WITHOUT_IF: return " .ENDIF without .IF";
+        case E_IF_WITHOUT_ENDIF: return " .IF without .ENDIF";
         default: return "";
     }
 }
@@ -64,6 +67,23 @@ void SHOW_ERROR(ErrorNumber i) {
     const char* text = ERROR_TEXT(i);
     if (*text == ' ') ++text;
     WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", std::string(text) + " at '" + std::string(token) + "'");
+}
+
+void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token) {
+    if (G.KEEP_GOING ? G.ERRORS_CUT : G.ERROR) return;
+    G.ERROR_PLACE = place;
+    if (!ERROR_SLOT()) {
+        G.ERROR = true;
+        return;
+    }
+    const std::size_t file = static_cast<std::size_t>(place.file);
+    const std::string& name = file < G.SOURCE_NAMES.size() ? G.SOURCE_NAMES[file] : G.FIRST_ARG;
+    CONSOLE() << "\rError in line " << place.line << " : *" << token << '*' << ERROR_TEXT(i) << " (" << name
+              << ")\n";
+    G.ERROR = true;
+    const char* text = ERROR_TEXT(i);
+    if (*text == ' ') ++text;
+    WRITE_DIAGNOSTIC(place, "error", std::string(text) + " at '" + std::string(token) + "'");
 }
 
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {

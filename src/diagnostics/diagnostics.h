@@ -32,6 +32,9 @@ enum ErrorNumber : int32_t {
     E_UNKNOWN_NAME = 27,     // " Unknown name in expression"
     E_TOKEN_TOO_LONG = 28,   // " Token longer than 80 characters"
     E_NAME_TOO_LONG = 29,    // " Name longer than 31 characters"
+    E_ELSE_WITHOUT_IF = 41,  // " .ELSE without .IF"
+    E_ENDIF_WITHOUT_IF = 42, // " .ENDIF without .IF"
+    E_IF_WITHOUT_ENDIF = 43, // " .IF without .ENDIF"
 };
 
 // Text of error number i, empty for a number that has none.
@@ -41,6 +44,11 @@ const char* ERROR_TEXT(int32_t i);
 // nothing. With -k (KEEP_GOING) every statement's first error is written,
 // up to MAX_ERRORS in the run.
 void SHOW_ERROR(ErrorNumber i);
+
+// SHOW_ERROR for a statement other than the one being read: the line of
+// place (in its file) and the token given, as the console and the editors'
+// line name them.
+void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token);
 
 // Whether one more error may be reported: always without -k; with it, the
 // first MAX_ERRORS times, then false after one line that says so.

@@ -308,6 +308,13 @@ struct PendingOutput {
     std::string text;    // a direct output's text
 };
 
+// An .IF (or .IFDEF, .IFNDEF) whose .ENDIF has not come yet.
+struct Conditional {
+    SourcePlace place;       // where its directive stands
+    bool taken = false;      // one of its branches has been assembled (the one now, or an earlier)
+    bool else_seen = false;  // its .ELSE has come
+};
+
 // The sorted index POINTER of the label table: positions 0..LABELS hold the
 // entry numbers in descending order of packed names. The label table
 // (src/labels) may let the positions fall behind while labels are defined;
@@ -443,6 +450,9 @@ struct RunState {
     bool MINUS_FLAG = false;  // the next data item or term is subtracted
     bool ENDE_RECH = false;  // the expression being read has ended
     int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)
+
+    // Conditional assembly: the open .IFs, the innermost last.
+    std::vector<Conditional> CONDITIONALS;
 
     // Other directives.
     Table<NameText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
