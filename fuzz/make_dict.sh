@@ -29,7 +29,8 @@ for t in "(PC)" "(FP)" "(SP)" "(SB)" "(R0)" "((FP))" "0(0(FP))" "EXT(" "EXT(1)+4
          ";" ":" "," "'" "\\\"" "\\x0d\\x0a" "\\x0a" "\\x09" "\\x1a" "\\x0d" "\\xef\\xbb\\xbf" \
          "(A+3)*4" "-(" ")*" "*(" "((" "))" "'a'" "'A'+1" "'a'-'A'" ".EQU (" "\\\\n" "\\\\r" "\\\\t" "\\\\'" \
          "A_ROUTINE_WITH_A_LONG_NAME" "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234" "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" \
-         "4294967296" "18446744073709551616" "[ ]"; do
+         "4294967296" "18446744073709551616" "[ ]" \
+         ".IF " ".IFDEF " ".IFNDEF " ".ELSE" ".ENDIF" "==" "!=" "<=" ">=" "&&" "||" "!"; do
   printf '"%s"\n' "$t"
 done
 echo '# The include separator of the fuzz input.'
