@@ -8,36 +8,11 @@
 #include "reader/expressions.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
+#include "statements/source_lines.h"
 
 namespace velmot {
 
 namespace {
-
-inline char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-// The operand of the directive just read, as the rest of its line: blanks
-// outside quotes dropped, letters in capitals outside quotes, up to a
-// comment or the line end. Then the line is finished. Empty, with nothing
-// read, where the directive's token ended its line.
-std::string operand_of_line() {
-    std::string operand;
-    if (G.LIST_CTRL || G.INFI.pos() == 0 || G.C == ' ') return operand;
-    const std::string_view text = G.INFI.text();
-    bool quoted = false;
-    for (std::size_t p = G.INFI.pos() - 1; p < text.size(); ++p) {
-        const char c = text[p];
-        if (c == '\r' || c == '\n' || (!quoted && c == ';')) break;
-        if (c == '\'') quoted = !quoted;
-        if (!quoted && (c == ' ' || c == '\t')) continue;
-        operand.push_back(quoted ? c : capital(c));
-    }
-    return operand;
-}
-
-// Finishes the directive's own line, where its token did not end it.
-void finish_line() {
-    if (!G.LIST_CTRL && !G.INFI.eof()) NEW_LINE();
-}
 
 // Whether an .IF of the file `file` (an index of SOURCE_NAMES) can still
 // be read on: its file is being read, or is the main file below it.
@@ -45,28 +20,13 @@ bool file_open(int32_t file) { return file == 0 || (G.INC_FILE && file == G.FILE
 
 void report_open(const Conditional& c) { SHOW_ERROR_AT(E_IF_WITHOUT_ENDIF, c.place, ".IF"); }
 
-// The first word of the line being read, in capitals: a directive such
-// as .ENDIF, or anything else.
-std::string first_word() {
-    const std::string_view text = G.INFI.text();
-    std::size_t p = G.LINE_START;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
-    std::string word;
-    for (; p < text.size(); ++p) {
-        const char c = text[p];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';' || c == ',' || c == '(') break;
-        word.push_back(capital(c));
-    }
-    return word;
-}
-
 // Passes over the lines of a branch that is not assembled, up to the .ELSE
 // or .ENDIF of the innermost open .IF (the .IFs within it nest). An .ELSE
 // there begins the assembled branch when none has been; an .ENDIF closes
 // the .IF. The end of the .IF's file first is an error.
 void skip_branch() {
     const int32_t file = G.CONDITIONALS.back().place.file;
-    finish_line();
+    FINISH_LINE();
     int depth = 0;
     for (;;) {
         if (G.FILE_INDEX != file || G.INFI.eof()) {
@@ -74,7 +34,7 @@ void skip_branch() {
             G.CONDITIONALS.pop_back();
             return;
         }
-        const std::string word = first_word();
+        const std::string word = FIRST_WORD();
         if (word == ".IF" || word == ".IFDEF" || word == ".IFNDEF") {
             ++depth;
         } else if (word == ".ENDIF") {
@@ -103,7 +63,7 @@ void skip_branch() {
 void open_conditional(bool holds, const SourcePlace& place) {
     G.CONDITIONALS.push_back({place, holds, false});
     if (holds)
-        finish_line();
+        FINISH_LINE();
     else
         skip_branch();
 }
@@ -111,7 +71,7 @@ void open_conditional(bool holds, const SourcePlace& place) {
 // .IFDEF and .IFNDEF: whether the name is a constant or a label defined so far.
 void if_defined(bool wanted) {
     const SourcePlace place = G.TOKEN_PLACE;
-    const std::string name = operand_of_line();
+    const std::string name = OPERAND_OF_LINE();
     bool defined = false;
     if (name.empty() || name.size() > static_cast<std::size_t>(NAME_LENG)) {
         SHOW_ERROR(name.empty() ? SYNTAX : E_NAME_TOO_LONG);
@@ -132,7 +92,7 @@ void if_defined(bool wanted) {
 
 void DO_IF(int) {
     const SourcePlace place = G.TOKEN_PLACE;
-    const std::string operand = operand_of_line();
+    const std::string operand = OPERAND_OF_LINE();
     bool holds = true;
     if (operand.empty()) {
         SHOW_ERROR(SYNTAX);  // no condition
