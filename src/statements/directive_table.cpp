@@ -41,7 +41,12 @@ constexpr DirectiveRow TABLE_DIRECTIVES[] = {
 
 // The further directives, which the opcode table does not hold.
 constexpr DirectiveRow FURTHER_DIRECTIVES[] = {
-    {nullptr, NOT_IN_TABLE, nullptr},  // none yet: the end of the list
+    // Reserved space: a record of bytes, of the class of the data directives.
+    {".SPACE  ", DIR_DATA, [](int) { DO_SPACE(); }},
+    {".BLKB   ", DIR_DATA, [](int) { DO_BLOCK(1); }},
+    {".BLKW   ", DIR_DATA, [](int) { DO_BLOCK(2); }},
+    {".BLKD   ", DIR_DATA, [](int) { DO_BLOCK(4); }},
+    {nullptr, NOT_IN_TABLE, nullptr},  // the end of the list
 };
 
 struct HandlerIndex {
