@@ -129,17 +129,25 @@ TEST(AlignFill, SRecordsAndCoeOfAPaddedImage) {
               "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\nA2A2A2A2,\r\n000000A2;\r\n");
 }
 
-// A gap longer than the buffers the writers format into.
-TEST(AlignFill, LongGap) {
-    const std::string source = crlf({".BYTE 1", ".ALIGN 20000,X'5A", ".BYTE 2"});
+// A gap and a record longer than the buffers the writers format into: the
+// same image either way.
+TEST(AlignFill, LongGapAndLongRecord) {
     std::vector<int> image(20001, 0x5A);
     image.front() = 1;
     image.back() = 2;
     const Format formats[] = {Format::Hex, Format::Mif, Format::Bin, Format::Ihex};
-    for (std::size_t f = 0; f < std::size(formats); ++f) {
-        const Outcome run = assemble(source, {kOutputs[f].option, "-32"}, kOutputs[f].file);
-        EXPECT_EQ(run.result.console, ok_console({.lines = 3, .bytes = 20001})) << kOutputs[f].option;
-        EXPECT_TRUE(run.image == image_file(formats[f], image, 32768)) << kOutputs[f].option;
+    for (std::size_t f = 0; f < std::size(kOutputs); ++f) {
+        SCOPED_TRACE(kOutputs[f].option);
+        const Outcome gap = assemble(crlf({".BYTE 1", ".ALIGN 20000,X'5A", ".BYTE 2"}), {kOutputs[f].option, "-32"},
+                                     kOutputs[f].file);
+        const Outcome record = assemble(crlf({".BYTE 1", ".SPACE 19999,X'5A", ".BYTE 2"}), {kOutputs[f].option, "-32"},
+                                        kOutputs[f].file);
+        EXPECT_EQ(gap.result.console, ok_console({.lines = 3, .bytes = 20001}));
+        EXPECT_EQ(record.result.console, ok_console({.lines = 3, .bytes = 20001}));
+        EXPECT_TRUE(gap.image == record.image) << "the files differ";
+        if (f < std::size(formats)) {
+            EXPECT_TRUE(gap.image == image_file(formats[f], image, 32768)) << "the file differs from the format's bytes";
+        }
     }
 }
 
