@@ -34,11 +34,13 @@ void DO_EXTERNA() {
 
 namespace {
 
-// Whether a fill byte follows the operand: a comma with more behind it on
-// the directive's line. A comma that ends the line (before blanks, a comment
-// or the line end) gives none and separates as any comma does.
+// Whether a fill byte follows the operand: a comma on the operand's line
+// with more behind it. A comma that ends the line (before blanks, a comment
+// or the line end), or that stands on a later line, gives none and
+// separates as any comma does.
 bool fill_follows() {
     if (G.C != ',') return false;
+    if (G.LINE_PLACE.line != G.TOKEN_PLACE.line || G.LINE_PLACE.file != G.TOKEN_PLACE.file) return false;
     const char* p = G.INFI.cursor();  // behind the comma
     const char* const end = G.INFI.limit();
     while (p < end && (*p == ' ' || *p == '\t')) ++p;

@@ -92,6 +92,8 @@ const FillCase kFillCases[] = {
     {"a comma at the end of the line", crlf({"NOP", ".ALIGN 4, ; c", "NOP", ".ALIGN 4,", "NOP"}),
      crlf({"NOP", ".ALIGN 4 ; c", "NOP", ".ALIGN 4", "NOP"}), {0xA2, G, G, G, 0xA2, G, G, G, 0xA2},
      {.lines = 5, .bytes = 9, .opcodes = 3}},
+    {"a comma on the next line", crlf({"NOP", ".ALIGN 4", ",NOP"}), crlf({"NOP", ".ALIGN 4", "NOP"}),
+     {0xA2, G, G, G, 0xA2}, {.lines = 3, .bytes = 5, .opcodes = 2}},
 };
 
 TEST(AlignFill, EveryFormatHoldsTheBytesWrittenOut) {
