@@ -69,6 +69,7 @@ enum StatementClass : uint8_t {
     DIR_IFNDEF = 62,      // .IFNDEF name
     DIR_ELSE = 63,        // .ELSE
     DIR_ENDIF = 64,       // .ENDIF
+    DIR_SPACE = 65,       // .SPACE, .BLKB, .BLKW, .BLKD
 };
 
 struct OpcodeRow {

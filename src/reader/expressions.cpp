@@ -432,13 +432,13 @@ bool take_expression(std::size_t from, std::size_t token_end, const ExprExtent& 
 
 }  // namespace
 
-bool READ_GROUP_EXPRESSION() {
+bool READ_GROUP_EXPRESSION(bool lone_group) {
     if (G.C != '(' || G.INFI.pos() == 0) return false;
     const std::size_t from = G.INFI.pos() - 1;
     const std::string_view text = source_text();
     if (from >= text.size() || text[from] != '(') return false;
     const ExprExtent extent = SCAN_EXPRESSION(text, from);
-    if (extent.lone_group) return false;
+    if (extent.lone_group && !lone_group) return false;
     return take_expression(from, from + 1, extent);
 }
 
@@ -470,7 +470,7 @@ bool EXTEND_EXPRESSION_TOKEN_AT() {
 }
 
 void GETST_VALUE() {
-    if (READ_GROUP_EXPRESSION()) return;
+    if (READ_GROUP_EXPRESSION(true)) return;
     GETST();
     EXTEND_EXPRESSION_TOKEN();
 }

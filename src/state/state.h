@@ -459,7 +459,9 @@ struct RunState {
     int32_t EXT_ROUTS = -1;  // number of the last external routine (-1: none)
     Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};  // alignment requests: the alignment
     Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};  // alignment requests: the statement record aligned
+    Table<int16_t, 1, MAX_ALI> ALIGN_FILL{"ALIGN_FILL"};  // alignment requests: the gap's byte + 1 (0: the format's filler)
     int32_t ALIGNS = 0;  // alignment requests
+    int32_t ALIGN_FILLS = 0;  // alignment requests with a fill byte of their own
 
     // Peephole optimisation.
     bool OPTIMAL = false;  // .OPT_ON: peephole merges allowed

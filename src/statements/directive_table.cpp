@@ -47,6 +47,11 @@ constexpr DirectiveRow FURTHER_DIRECTIVES[] = {
     {".IFNDEF ", DIR_IFNDEF, DO_IFNDEF},
     {".ELSE   ", DIR_ELSE, DO_ELSE},
     {".ENDIF  ", DIR_ENDIF, DO_ENDIF},
+    // Reserved space: a record of bytes.
+    {".SPACE  ", DIR_SPACE, [](int) { DO_SPACE(); }},
+    {".BLKB   ", DIR_SPACE, [](int) { DO_BLOCK(1); }},
+    {".BLKW   ", DIR_SPACE, [](int) { DO_BLOCK(2); }},
+    {".BLKD   ", DIR_SPACE, [](int) { DO_BLOCK(4); }},
 };
 
 struct HandlerIndex {
