@@ -34,6 +34,9 @@ enum ErrorNumber : int32_t {
     E_NAME_TOO_LONG = 29,    // " Name longer than 31 characters"
     E_INCLUDE_DEPTH = 30,    // " Include files nested deeper than 16" (MAX_INCLUDE_DEPTH)
     E_INCLUDE_CYCLE = 31,    // " Include file includes itself"
+    E_ELSE_WITHOUT_IF = 41,  // " .ELSE without .IF"
+    E_ENDIF_WITHOUT_IF = 42, // " .ENDIF without .IF"
+    E_IF_WITHOUT_ENDIF = 43, // " .IF without .ENDIF"
 };
 
 // Text of error number i, empty for a number that has none.
@@ -44,6 +47,11 @@ const char* ERROR_TEXT(int32_t i);
 // up to MAX_ERRORS in the run. True when the error was written (a caller
 // may add a line of its own to it).
 bool SHOW_ERROR(ErrorNumber i);
+
+// SHOW_ERROR for a statement other than the one being read: the line of
+// place (in its file) and the token given, as the console and the editors'
+// line name them.
+void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token);
 
 // Whether one more error may be reported: always without -k; with it, the
 // first MAX_ERRORS times, then false after one line that says so.

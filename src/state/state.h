@@ -334,6 +334,13 @@ struct PendingOutput {
     std::string text;    // a direct output's text
 };
 
+// An .IF (or .IFDEF, .IFNDEF) whose .ENDIF has not come yet.
+struct Conditional {
+    SourcePlace place;       // where its directive stands
+    bool taken = false;      // one of its branches has been assembled (the one now, or an earlier)
+    bool else_seen = false;  // its .ELSE has come
+};
+
 // The sorted index POINTER of the label table: positions 0..LABELS hold the
 // entry numbers in descending order of packed names. The label table
 // (src/labels) may let the positions fall behind while labels are defined;
@@ -468,12 +475,17 @@ struct RunState {
     bool ENDE_RECH = false;  // the expression being read has ended
     int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)
 
+    // Conditional assembly: the open .IFs, the innermost last.
+    std::vector<Conditional> CONDITIONALS;
+
     // Other directives.
     Table<NameText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
     int32_t EXT_ROUTS = -1;  // number of the last external routine (-1: none)
     Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};  // alignment requests: the alignment
     Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};  // alignment requests: the statement record aligned
+    Table<int16_t, 1, MAX_ALI> ALIGN_FILL{"ALIGN_FILL"};  // alignment requests: the gap's byte + 1 (0: the format's filler)
     int32_t ALIGNS = 0;  // alignment requests
+    int32_t ALIGN_FILLS = 0;  // alignment requests with a fill byte of their own
 
     // Peephole optimisation.
     bool OPTIMAL = false;  // .OPT_ON: peephole merges allowed

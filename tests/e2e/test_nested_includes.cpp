@@ -306,6 +306,34 @@ TEST(NestedIncludes, AFileBeingReadAlreadyIsAnErrorNamingTheChain) {
 }
 
 // ---------------------------------------------------------------------------
+// Conditional assembly
+
+// An .IF of an include file stays open while the files it includes are
+// read, and is closed in its own file; one left open in a deeper file is an
+// error at its line when that file ends.
+TEST(NestedIncludes, AnIfStaysOpenWhileTheFilesItIncludesAreRead) {
+    {
+        Workspace ws;
+        write_all(ws, {{"prog.s", ".INCLUDE 'a.inc'\r\n.BYTE 9\r\n"},
+                       {"a.inc", ".IF 1\r\n.INCLUDE 'b.inc'\r\n.BYTE 3\r\n.ELSE\r\n.BYTE 4\r\n.ENDIF\r\n"},
+                       {"b.inc", ".IF 0\r\n.BYTE 5\r\n.ELSE\r\n.INCLUDE 'c.inc'\r\n.ENDIF\r\n.BYTE 2\r\n"},
+                       {"c.inc", ".BYTE 1\r\n"}});
+        const Result r = ws.run({"prog.s", "-bin", "-0"});
+        EXPECT_EQ(r.status, 0) << r.console << r.errors;
+        EXPECT_EQ(r.errors, "");
+        EXPECT_EQ(hex_bytes(ws.read("code.bin")), "01 02 03 09");
+    }
+    Workspace ws;
+    write_all(ws, {{"prog.s", ".INCLUDE 'a.inc'\r\n"},
+                   {"a.inc", ".IF 1\r\n.INCLUDE 'b.inc'\r\n.ENDIF\r\n"},
+                   {"b.inc", "NOP\r\n  .IF 1\r\nNOP\r\n"}});
+    const Result r = ws.run({"prog.s", "-bin", "-0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, error_console(error_line(2, ".IF", " .IF without .ENDIF", "b.inc")));
+    EXPECT_EQ(r.errors, "b.inc:2:3: error: .IF without .ENDIF at '.IF'\n");
+}
+
+// ---------------------------------------------------------------------------
 // -k
 
 // The pass goes on behind each error in the file where it stands, at every
