@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes fuzz/velmot.dict, the libFuzzer dictionary: every mnemonic and
-# directive of the opcode table, the register names, and the tokens of the
-# operand syntax. Run it again after the opcode table changes:
+# directive of the opcode table, the further directives of the directive
+# table, the register names, and the tokens of the operand syntax. Run it
+# again after either table changes:
 #   fuzz/make_dict.sh > fuzz/velmot.dict
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,13 @@ echo '# Mnemonics and directives of the opcode table.'
 sed -n 's/^ *{"\([^" ]*\) *", *0x.*/\1/p' "$table" | while read -r m; do
   printf '"%s"\n' "$m"
 done
+
+echo '# Further directives, found by name (src/statements/directive_table.cpp).'
+# The rows look like:    {".SPACE  ", DIR_DATA, [](int) { DO_SPACE(); }},
+sed -n '/FURTHER_DIRECTIVES\[\] = {/,/^};/ s/^ *{"\([^" ]*\) *", *[A-Z_]*,.*/\1/p' src/statements/directive_table.cpp |
+  while read -r m; do
+    printf '"%s"\n' "$m"
+  done
 
 echo '# Registers: general, floating, dedicated and memory-management.'
 for i in 0 1 2 3 4 5 6 7; do printf '"R%s"\n"F%s"\n' "$i" "$i"; done
@@ -29,7 +37,8 @@ for t in "(PC)" "(FP)" "(SP)" "(SB)" "(R0)" "((FP))" "0(0(FP))" "EXT(" "EXT(1)+4
          ";" ":" "," "'" "\\\"" "\\x0d\\x0a" "\\x0a" "\\x09" "\\x1a" "\\x0d" "\\xef\\xbb\\xbf" \
          "(A+3)*4" "-(" ")*" "*(" "((" "))" "'a'" "'A'+1" "'a'-'A'" ".EQU (" "\\\\n" "\\\\r" "\\\\t" "\\\\'" \
          "A_ROUTINE_WITH_A_LONG_NAME" "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234" "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" \
-         "4294967296" "18446744073709551616" "[ ]" "1:" "1B" "1F"; do
+         "4294967296" "18446744073709551616" "[ ]" "4,X'A2" ",-1" ",255" ",-128" ",256" \
+         ".IF " ".IFDEF " ".IFNDEF " ".ELSE" ".ENDIF" "==" "!=" "<=" ">=" "&&" "||" "!" "1:" "1B" "1F"; do
   printf '"%s"\n' "$t"
 done
 echo '# The include separator of the fuzz input.'

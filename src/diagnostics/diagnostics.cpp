@@ -30,6 +30,11 @@ const char* ERROR_TEXT(int32_t i) {
         case E_UNKNOWN_NAME: return " Unknown name in expression";
         case E_TOKEN_TOO_LONG: return " Token longer than 80 characters";
         case E_NAME_TOO_LONG: return " Name longer than 31 characters";
+        case E_INCLUDE_DEPTH: return " Include files nested deeper than 16";
+        case E_INCLUDE_CYCLE: return " Include file includes itself";
+        case E_ELSE_WITHOUT_IF: return " .ELSE without .IF";
+        case E_ENDIF_WITHOUT_IF: return " .ENDIF without .IF";
+        case E_IF_WITHOUT_ENDIF: return " .IF without .ENDIF";
         default: return "";
     }
 }
@@ -47,13 +52,13 @@ bool ERROR_SLOT() {
     return false;
 }
 
-void SHOW_ERROR(ErrorNumber i) {
-    if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return;
+bool SHOW_ERROR(ErrorNumber i) {
+    if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return false;
     G.STATEMENT_FAILED = true;
     G.ERROR_PLACE = G.TOKEN_PLACE;
     if (!ERROR_SLOT()) {
         G.ERROR = true;
-        return;
+        return false;
     }
     std::ostream& out = CONSOLE();
     out << "\rError in line " << (G.LINE_NR + 1 - G.LINE_REF) << " : *" << G.ST.view() << '*'
@@ -64,6 +69,24 @@ void SHOW_ERROR(ErrorNumber i) {
     const char* text = ERROR_TEXT(i);
     if (*text == ' ') ++text;
     WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", std::string(text) + " at '" + std::string(token) + "'");
+    return true;
+}
+
+void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token) {
+    if (G.KEEP_GOING ? G.ERRORS_CUT : G.ERROR) return;
+    G.ERROR_PLACE = place;
+    if (!ERROR_SLOT()) {
+        G.ERROR = true;
+        return;
+    }
+    const std::size_t file = static_cast<std::size_t>(place.file);
+    const std::string& name = file < G.SOURCE_NAMES.size() ? G.SOURCE_NAMES[file] : G.FIRST_ARG;
+    CONSOLE() << "\rError in line " << place.line << " : *" << token << '*' << ERROR_TEXT(i) << " (" << name
+              << ")\n";
+    G.ERROR = true;
+    const char* text = ERROR_TEXT(i);
+    if (*text == ' ') ++text;
+    WRITE_DIAGNOSTIC(place, "error", std::string(text) + " at '" + std::string(token) + "'");
 }
 
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {

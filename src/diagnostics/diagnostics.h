@@ -13,7 +13,7 @@ namespace velmot {
 enum ErrorNumber : int32_t {
     E_LABEL_TOO_LONG = 1,    // " Label to long"
     E_LABEL_DEFINED = 2,     // " Label already defined"
-    E_INCLUDE_LEVEL = 3,     // " 3. level INC-File not allowed"
+    E_INCLUDE_LEVEL = 3,     // " 3. level INC-File not allowed": no longer raised (include files nest, E_INCLUDE_DEPTH)
     E_CONST_EXPECTED = 4,    // " Constant expected"
     ILL_REG = 7,             // " Illegal register"
     E_SCALED_INDEX = 11,     // " Illegal scaled indexing"
@@ -32,6 +32,11 @@ enum ErrorNumber : int32_t {
     E_UNKNOWN_NAME = 27,     // " Unknown name in expression"
     E_TOKEN_TOO_LONG = 28,   // " Token longer than 80 characters"
     E_NAME_TOO_LONG = 29,    // " Name longer than 31 characters"
+    E_INCLUDE_DEPTH = 30,    // " Include files nested deeper than 16" (MAX_INCLUDE_DEPTH)
+    E_INCLUDE_CYCLE = 31,    // " Include file includes itself"
+    E_ELSE_WITHOUT_IF = 41,  // " .ELSE without .IF"
+    E_ENDIF_WITHOUT_IF = 42, // " .ENDIF without .IF"
+    E_IF_WITHOUT_ENDIF = 43, // " .IF without .ENDIF"
 };
 
 // Text of error number i, empty for a number that has none.
@@ -39,8 +44,14 @@ const char* ERROR_TEXT(int32_t i);
 
 // Writes the error line of the first error and sets ERROR; later calls write
 // nothing. With -k (KEEP_GOING) every statement's first error is written,
-// up to MAX_ERRORS in the run.
-void SHOW_ERROR(ErrorNumber i);
+// up to MAX_ERRORS in the run. True when the error was written (a caller
+// may add a line of its own to it).
+bool SHOW_ERROR(ErrorNumber i);
+
+// SHOW_ERROR for a statement other than the one being read: the line of
+// place (in its file) and the token given, as the console and the editors'
+// line name them.
+void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token);
 
 // Whether one more error may be reported: always without -k; with it, the
 // first MAX_ERRORS times, then false after one line that says so.

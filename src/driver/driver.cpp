@@ -33,6 +33,7 @@ struct Options {
     int32_t rom_kbytes = 1;
     bool list = false, code = false, sym = false, keep_going = false;
     std::vector<std::string> include_dirs;
+    std::vector<std::string> defines;  // -DNAME or -DNAME=VALUE, without the -D
     std::vector<std::string> unknown;  // the options that fit no rule, in order
 };
 
@@ -65,6 +66,7 @@ Options read_options(const std::vector<std::string>& args) {
         if (rule(a == "-sym")) o.sym = true;
         if (rule(a == "-k")) o.keep_going = true;
         if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
+        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
         if (fits == 0) o.unknown.push_back(a);
     }
     return o;
@@ -79,8 +81,9 @@ std::string image_name(const Options& o) {
 }
 
 // The run settings from the arguments; an option that fits no rule is
-// reported on standard error and ignored.
-void scan_options(const std::vector<std::string>& args) {
+// reported on standard error and ignored. False after a -D option that
+// defines no constant, which is reported on standard error.
+bool scan_options(const std::vector<std::string>& args) {
     Options o = read_options(args);
     for (const std::string& a : o.unknown)
         DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
@@ -92,6 +95,18 @@ void scan_options(const std::vector<std::string>& args) {
     G.SYM_FILE = o.sym;
     G.KEEP_GOING = o.keep_going;
     G.INCLUDE_DIRS = std::move(o.include_dirs);
+    // The constants of -D, as if defined by .EQU before the first line.
+    for (const std::string& d : o.defines) {
+        const std::size_t equals = d.find('=');
+        const std::string name = d.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "1" : d.substr(equals + 1);
+        std::string why;
+        if (!DEFINE_CONSTANT(name, value, why)) {
+            DIAGNOSTICS() << "velmot: error: option '-D" << d << "': " << why << '\n';
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether an output of the run (the image, the listing, the symbol file)
@@ -150,7 +165,10 @@ int run_assembly(const std::vector<std::string>& args) {
     }
     G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
     G.SOURCE_NAMES.push_back(G.FIRST_ARG);
-    scan_options(args);
+    if (!scan_options(args)) {
+        out << "Sorry, but there was a bug ...\n";
+        return 1;
+    }
     out << "       lines processed." << std::flush;
 
     STATEMENT_LOOP();

@@ -35,6 +35,7 @@ bool INFO_OPTION(const std::vector<std::string>& args) {
                "<-sym>  : a symbol file is produced, name is filename.SYM\n"
                "<-k>    : keep going: every error is reported (at most 100), no file is written\n"
                "<-IFOLDER> : include files are also looked for in FOLDER (repeatable)\n"
+               "<-DNAME[=VALUE]> : defines the constant NAME before the first line (value 1 by default)\n"
                "Errors and warnings are also written to standard error as FILE:LINE:COLUMN: error: TEXT.\n"
                "  Size 0 sets no ROM size in any format: the image alone, never too large.\n"
                "Exit status 202: the image is larger than the ROM; it is written all the same.\n"

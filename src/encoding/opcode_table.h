@@ -62,6 +62,14 @@ enum StatementClass : uint8_t {
     DIR_LCOMM = 52,       // .LCOMM
     DIR_IGNORED_LINE = 53,// #NO_APP, .TEXT, .TYPE, .SIZE
     NOT_IN_TABLE = 54,    // a token that is not in the table
+
+    // Directives that the opcode table does not hold (see the directive table).
+    DIR_IF = 60,          // .IF expr
+    DIR_IFDEF = 61,       // .IFDEF name
+    DIR_IFNDEF = 62,      // .IFNDEF name
+    DIR_ELSE = 63,        // .ELSE
+    DIR_ENDIF = 64,       // .ENDIF
+    DIR_SPACE = 65,       // .SPACE, .BLKB, .BLKW, .BLKD
 };
 
 struct OpcodeRow {

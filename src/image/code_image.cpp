@@ -64,6 +64,13 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
     return size;
 }
 
+void EMIT_FILL(uint8_t b, int64_t count) {
+    if (count < 1) return;
+    uint8_t* const m = G.MEM_AR.range(G.MEM_POI, static_cast<long>(G.MEM_POI + count - 1));
+    std::memset(m, b, static_cast<std::size_t>(count));
+    G.MEM_POI += static_cast<int32_t>(count);
+}
+
 void WR_VALUE(int32_t low, int32_t high, int32_t size, ByteOrder order, const SourcePlace& place) {
     G.MEM_POI += PATCH_VALUE(G.MEM_POI, low, high, size, order, place);
 }

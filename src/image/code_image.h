@@ -34,6 +34,11 @@ inline void EMIT_BYTE(int32_t b) {
     ++G.MEM_POI;
 }
 
+// Appends count copies of the byte b at MEM_POI (none for a count below 1).
+// An image without room for all of them stops the run at its first
+// position beyond the capacity, as appending them one by one would.
+void EMIT_FILL(uint8_t b, int64_t count);
+
 // The range of a displacement: 30 bits, less the values whose first byte
 // would be the reserved E0.
 constexpr int32_t MIN_DISP = -(int32_t{1} << 29) + (int32_t{1} << 24);

@@ -16,19 +16,49 @@ namespace velmot {
 // exit status.
 void rom_too_small();
 
-// The image stream in runs: bytes(p, n) gets n > 0 bytes of records, fill(n)
-// the n > 0 filler bytes up to the next record. Records whose bytes follow
-// each other in MEM_AR without a gap between them are handed over as one
-// run. The records' entries of INST_MEM, INST_LENG and INST_ADR are checked
-// as one range each before the loop, a run's bytes as one range of MEM_AR
-// (a fault names the index where a loop byte by byte would stop).
+namespace image_stream_detail {
+
+// The bytes of a gap where an alignment request names a fill byte: the
+// requests of the record after the gap, in their order, each round the
+// address up from where the one before left it, as the closing phase did,
+// and fill their piece with their byte or the format's filler bb; what is
+// left of the gap is bb. j: the first request not yet passed, kept from one
+// gap to the next (the records come in order).
+template <typename Fill>
+[[gnu::noinline]] void fill_gap(Fill& fill, uint8_t bb, int32_t record, int64_t at, std::size_t gap,
+                                int32_t& j) {
+    while (j <= G.ALIGNS && G.ALIGN_IN[j] < record) ++j;
+    for (; j <= G.ALIGNS && G.ALIGN_IN[j] == record && gap > 0; ++j) {
+        const int64_t a = G.ALIGN_AR[j];
+        const int64_t k = a > 0 ? at % a : 0;
+        if (k == 0) continue;
+        const std::size_t piece = static_cast<std::size_t>(a - k) < gap ? static_cast<std::size_t>(a - k) : gap;
+        const int16_t own = G.ALIGN_FILL[j];
+        fill(own > 0 ? static_cast<uint8_t>(own - 1) : bb, piece);
+        at += static_cast<int64_t>(piece);
+        gap -= piece;
+    }
+    if (gap > 0) fill(bb, gap);
+}
+
+}  // namespace image_stream_detail
+
+// The image stream in runs: bytes(p, n) gets n > 0 bytes of records, fill(b,
+// n) n > 0 filler bytes b up to the next record: bb, the format's filler,
+// or the fill byte that an alignment request names. Records whose bytes
+// follow each other in MEM_AR without a gap between them are handed over as
+// one run. The records' entries of INST_MEM, INST_LENG and INST_ADR are
+// checked as one range each before the loop, a run's bytes as one range of
+// MEM_AR (a fault names the index where a loop byte by byte would stop).
 template <typename Bytes, typename Fill>
-void FOR_EACH_RUN(Bytes&& bytes, Fill&& fill) {
+void FOR_EACH_RUN(Bytes&& bytes, Fill&& fill, uint8_t bb) {
     const int32_t records = G.INSTRUC;
     if (records < 1) return;
     const int32_t* const mem = G.INST_MEM.range(1, records);  // mem[i - 1] is INST_MEM[i]
     const int32_t* const leng = G.INST_LENG.range(1, records);
     const int32_t* const adr = G.INST_ADR.range(1, records + 1L);
+    const bool own_fills = G.ALIGN_FILLS > 0;
+    int32_t align = 1;  // the first alignment request not passed yet (own_fills)
     int32_t run = 0, run_end = 0;  // the run being gathered: MEM_AR[run .. run_end - 1]
     auto hand_over = [&] {
         if (run_end > run) bytes(G.MEM_AR.range(run, run_end - 1), static_cast<std::size_t>(run_end - run));
@@ -47,7 +77,11 @@ void FOR_EACH_RUN(Bytes&& bytes, Fill&& fill) {
         if (gap > 0) {
             hand_over();
             run = run_end;
-            fill(static_cast<std::size_t>(gap));
+            if (!own_fills) [[likely]]
+                fill(bb, static_cast<std::size_t>(gap));
+            else
+                image_stream_detail::fill_gap(fill, bb, i + 2, int64_t{adr[i]} + len, static_cast<std::size_t>(gap),
+                                              align);
         }
     }
     hand_over();
@@ -135,14 +169,16 @@ private:
     std::size_t used_ = 0;
 };
 
-// Feeds the image stream, with the filler bb in the gaps, to a StreamBlocks.
+// Feeds the image stream, with the filler bb in the gaps (where an
+// alignment request names no byte of its own), to a StreamBlocks.
 template <typename Blocks>
 void STREAM_TO(Blocks& blocks, uint8_t bb) {
     FOR_EACH_RUN([&blocks](const uint8_t* p, std::size_t n) { blocks.bytes(p, n); },
-                 [&blocks, bb](std::size_t n) { blocks.fill(bb, n); });
+                 [&blocks](uint8_t b, std::size_t n) { blocks.fill(b, n); }, bb);
 }
 
-// The image stream as 32-bit words, zeros in the gaps: words(b, n) gets n
+// The image stream as 32-bit words, zeros in the gaps (but where an
+// alignment request names its fill byte): words(b, n) gets n
 // bytes (a multiple of 4) at b, the last word with its missing bytes zero.
 template <typename Words>
 void STREAM_WORDS(Words& words) {

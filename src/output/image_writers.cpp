@@ -148,11 +148,11 @@ void WR_BIN() {
     const std::size_t filler = end < G.ROM_SIZE ? static_cast<std::size_t>(G.ROM_SIZE - end) : 0;
     OutputFile file(G.MIF_FILE);
     char* p = file.start();
-    auto fill = [&](std::size_t n) {
+    auto fill = [&](uint8_t b, std::size_t n) {
         while (n > 0) {
             const std::size_t take = n < OutputFile::ROOM_MAX ? n : OutputFile::ROOM_MAX;
             p = file.room(p, take);
-            std::memset(p, 0xFF, take);
+            std::memset(p, b, take);
             p += take;
             n -= take;
         }
@@ -167,8 +167,8 @@ void WR_BIN() {
                 p = file.put(p, reinterpret_cast<const char*>(b), n);
             }
         },
-        fill);
-    fill(filler);
+        fill, 0xFF);
+    fill(0xFF, filler);
     file.finish(p);
     if (too_large) rom_too_small();
 }

@@ -17,7 +17,7 @@ inline bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 struct OperatorTable {
     bool is[256];
     constexpr OperatorTable() : is() {
-        for (unsigned char c : {'+', '-', '*', '/', '%', '<', '>', '&', '^', '|', '~', '('}) is[c] = true;
+        for (unsigned char c : {'+', '-', '*', '/', '%', '<', '>', '&', '^', '|', '~', '(', '!', '='}) is[c] = true;
     }
 };
 constexpr OperatorTable OPERATORS;
@@ -31,7 +31,7 @@ public:
         : text_(text), bits_(bits), depth_(depth), labels_(labels) {}
 
     ExprResult run() {
-        int64_t v = parse_or();
+        int64_t v = parse_logical_or();
         if (result_.status == ExprStatus::OK && pos_ != text_.size()) fail(ExprStatus::SYNTAX);
         if (result_.status == ExprStatus::OK) result_.value = v;
         return result_;
@@ -53,9 +53,35 @@ private:
     bool ok() const { return result_.status == ExprStatus::OK; }
     char peek(std::size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
 
+    // || and &&: 1 or 0. The right side of a decided one is read, but a
+    // division by zero in it is none (as C does not evaluate it).
+    int64_t parse_logical_or() {
+        int64_t v = parse_logical_and();
+        while (ok() && peek() == '|' && peek(1) == '|') {
+            pos_ += 2;
+            if (v != 0) ++skipped_;
+            const int64_t r = parse_logical_and();
+            if (v != 0) --skipped_;
+            v = (v != 0 || r != 0) ? 1 : 0;
+        }
+        return v;
+    }
+
+    int64_t parse_logical_and() {
+        int64_t v = parse_or();
+        while (ok() && peek() == '&' && peek(1) == '&') {
+            pos_ += 2;
+            if (v == 0) ++skipped_;
+            const int64_t r = parse_or();
+            if (v == 0) --skipped_;
+            v = (v != 0 && r != 0) ? 1 : 0;
+        }
+        return v;
+    }
+
     int64_t parse_or() {
         int64_t v = parse_xor();
-        while (ok() && peek() == '|') {
+        while (ok() && peek() == '|' && peek(1) != '|') {
             ++pos_;
             v = norm(static_cast<uint64_t>(v) | static_cast<uint64_t>(parse_xor()));
         }
@@ -72,10 +98,36 @@ private:
     }
 
     int64_t parse_and() {
-        int64_t v = parse_shift();
-        while (ok() && peek() == '&') {
+        int64_t v = parse_equality();
+        while (ok() && peek() == '&' && peek(1) != '&') {
             ++pos_;
-            v = norm(static_cast<uint64_t>(v) & static_cast<uint64_t>(parse_shift()));
+            v = norm(static_cast<uint64_t>(v) & static_cast<uint64_t>(parse_equality()));
+        }
+        return v;
+    }
+
+    // == and !=, then < <= > >=: 1 or 0, comparing signed values.
+    int64_t parse_equality() {
+        int64_t v = parse_relational();
+        while (ok() && (peek() == '=' || peek() == '!') && peek(1) == '=') {
+            const bool equal = peek() == '=';
+            pos_ += 2;
+            const int64_t r = parse_relational();
+            v = (v == r) == equal ? 1 : 0;
+        }
+        return v;
+    }
+
+    int64_t parse_relational() {
+        int64_t v = parse_shift();
+        for (;;) {
+            const char c = peek();
+            if (!ok() || (c != '<' && c != '>') || peek(1) == c) break;  // << and >> are shifts
+            const bool or_equal = peek(1) == '=';
+            pos_ += or_equal ? 2 : 1;
+            const int64_t r = parse_shift();
+            const bool holds = c == '<' ? (or_equal ? v <= r : v < r) : (or_equal ? v >= r : v > r);
+            v = holds ? 1 : 0;
         }
         return v;
     }
@@ -117,7 +169,8 @@ private:
             if (op == '*') {
                 v = norm(static_cast<uint64_t>(v) * static_cast<uint64_t>(r));
             } else if (r == 0) {
-                fail(ExprStatus::DIV_ZERO);
+                if (skipped_ == 0) fail(ExprStatus::DIV_ZERO);
+                v = 0;
             } else if (r == -1) {
                 // The one quotient that overflows wraps around, like the rest.
                 v = op == '/' ? norm(0 - static_cast<uint64_t>(v)) : 0;
@@ -130,9 +183,10 @@ private:
 
     int64_t parse_unary() {
         const char c = peek();
-        if (c == '-' || c == '~' || c == '+') {
+        if (c == '-' || c == '~' || c == '+' || c == '!') {
             ++pos_;
             const uint64_t v = static_cast<uint64_t>(parse_unary());
+            if (c == '!') return v == 0 ? 1 : 0;
             return c == '-' ? norm(0 - v) : c == '~' ? norm(~v) : norm(v);
         }
         return parse_term();
@@ -183,7 +237,7 @@ private:
         }
         if (c == '(') {
             ++pos_;
-            const int64_t v = parse_or();
+            const int64_t v = parse_logical_or();
             if (ok() && peek() != ')') fail(ExprStatus::SYNTAX);
             ++pos_;
             return v;
@@ -231,6 +285,7 @@ private:
     int bits_;
     int depth_;
     NameValue labels_;
+    int skipped_ = 0;  // within the right side of a decided && or ||
     ExprResult result_;
 };
 
@@ -259,7 +314,7 @@ bool SPLIT_LABEL_OFFSET(std::string_view text, std::string& name, int32_t& offse
     if (i == text.size() || (text[i] != '+' && text[i] != '-')) return false;
     const std::string_view rest = text.substr(i);
     // Operators that bind less than + would apply to the label's address too.
-    if (rest.find_first_of("<>&^|") != std::string_view::npos) return false;
+    if (rest.find_first_of("<>&^|=!") != std::string_view::npos) return false;
     const std::string_view head = text.substr(0, i);
     if (G.KONST_INDEX.count(head) > 0) return false;  // a constant: an expression, not a label
     const ExprResult r = EVAL_EXPRESSION(rest, 32);
@@ -299,9 +354,11 @@ private:
 
     // The length of the binary operator at the scan position, 0 for none.
     std::size_t binary_operator() const {
-        const char c = peek();
-        if ((c == '<' || c == '>') && peek(1) == c) return 2;
-        if (c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '&' || c == '^' || c == '|')
+        const char c = peek(), d = peek(1);
+        if ((c == '<' || c == '>' || c == '&' || c == '|') && d == c) return 2;  // << >> && ||
+        if ((c == '<' || c == '>' || c == '=' || c == '!') && d == '=') return 2;  // <= >= == !=
+        if (c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '&' || c == '^' || c == '|' ||
+            c == '<' || c == '>')
             return 1;
         return 0;
     }
@@ -316,7 +373,7 @@ private:
     }
 
     bool unary(int depth) {
-        while (peek() == '-' || peek() == '+' || peek() == '~') ++pos_;
+        while (peek() == '-' || peek() == '+' || peek() == '~' || peek() == '!') ++pos_;
         return primary(depth);
     }
 
@@ -387,13 +444,13 @@ bool take_expression(std::size_t from, std::size_t token_end, const ExprExtent& 
 
 }  // namespace
 
-bool READ_GROUP_EXPRESSION() {
+bool READ_GROUP_EXPRESSION(bool lone_group) {
     if (G.C != '(' || G.INFI.pos() == 0) return false;
     const std::size_t from = G.INFI.pos() - 1;
     const std::string_view text = source_text();
     if (from >= text.size() || text[from] != '(') return false;
     const ExprExtent extent = SCAN_EXPRESSION(text, from);
-    if (extent.lone_group) return false;
+    if (extent.lone_group && !lone_group) return false;
     return take_expression(from, from + 1, extent);
 }
 
@@ -425,7 +482,7 @@ bool EXTEND_EXPRESSION_TOKEN_AT() {
 }
 
 void GETST_VALUE() {
-    if (READ_GROUP_EXPRESSION()) return;
+    if (READ_GROUP_EXPRESSION(true)) return;
     GETST();
     EXTEND_EXPRESSION_TOKEN();
 }

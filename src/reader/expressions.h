@@ -2,9 +2,10 @@
 // constants joined by the operators of C, evaluated in two's complement of 32
 // (or 64) bits, with parentheses for grouping. An expression holds no blank.
 //
-//   unary - ~ +     * / %     + -     << >>     &     ^     |
+//   unary - ~ + !     * / %     + -     << >>     < <= > >=     == !=
+//   &     ^     |     &&     ||
 //
-// from the most binding to the least. A constant's value text may itself be
+// from the most binding to the least; comparisons and logic give 1 or 0. A constant's value text may itself be
 // an expression.
 //
 // The token reader splits at parentheses, which mostly mean addressing
@@ -61,9 +62,10 @@ ExprExtent SCAN_EXPRESSION(std::string_view text, std::size_t from);
 
 // With C an opening parenthesis, before the token is read: reads an
 // expression that begins with that group and is more than the group alone,
-// such as (A+3)*4 or ((2+3)*4), as the token in ST. False, with nothing
-// read, for any other (an addressing mode such as (R0), or a lone group).
-bool READ_GROUP_EXPRESSION();
+// such as (A+3)*4 or ((2+3)*4), as the token in ST (with lone_group, where
+// only a value can stand, a lone group too, such as (4)). False, with
+// nothing read, for any other (an addressing mode such as (R0)).
+bool READ_GROUP_EXPRESSION(bool lone_group = false);
 
 // After GETST: where the token begins an expression that the reader's
 // separators cut short, such as -(2+1)*2, 4*(1+2) or 'A'+1, ST becomes the

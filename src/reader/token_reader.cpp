@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "diagnostics/diagnostics.h"
-#include "reader/include_files.h"
+#include "reader/source_stack.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -348,12 +348,12 @@ void NEW_LINE() {
     G.C = ' ';
     G.LINE_START = G.INFI.pos();
     count_line();
-    // At the end of an include file reading goes back to the main file, and
-    // C is the main file's lookahead again. That ends the token being read,
-    // even an empty one: else the loop of GETST would read on behind the
-    // lookahead, and the lookahead would be lost.
+    // At the end of an include file reading goes back to the source below
+    // it, and C is that source's lookahead again. That ends the token being
+    // read, even an empty one: else the loop of GETST would read on behind
+    // the lookahead, and the lookahead would be lost.
     bool included_file_ended = false;
-    if (G.INFI.eof() && G.INC_FILE) {
+    if (G.INFI.eof() && G.INC_FILE && !G.SOURCE_END_HELD) {
         END_INCLUDE();
         included_file_ended = true;
     }

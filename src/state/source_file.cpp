@@ -115,7 +115,7 @@ struct MappedText {
     std::size_t size = 0;
     char name[256] = {};
 };
-constexpr int MAX_MAPPED = 8;  // the main file, an include file, and room for tests
+constexpr int MAX_MAPPED = 24;  // the main file, 16 include files one inside the other, and room for tests
 MappedText mapped_texts[MAX_MAPPED];
 struct sigaction previous_bus_action;
 bool bus_handler_installed = false;

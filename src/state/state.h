@@ -5,7 +5,7 @@
 // The names follow the program's design and are partly German; a key:
 //   ST      the current token (STring)        C        the lookahead character
 //   ZAHL    number: the value last converted  KONST_*  .EQU constants (KONSTante)
-//   INFI    input file; INFI2 the other one   TRENNER  token separators
+//   INFI    input file (the one being read)   TRENNER  token separators
 //   MEM_AR  the code image (MEMory ARray)     MEM_POI  its next free byte (POInter)
 //   INST_*  statement records (INSTRuctions)  INSTRUC  the record being built
 //   MODUS   addressing mode; _S the source    DISP1/2  displacements
@@ -53,6 +53,8 @@ constexpr int ST_LENG = 80;        // current token, file names
 constexpr int OP_ZAHL = 353;       // rows of the opcode table
 constexpr int LINEDELTA = 1000;    // progress count step
 constexpr int MAX_ERRORS = 100;    // errors reported with -k
+constexpr int MAX_INCLUDE_DEPTH = 16;  // include files open one inside the other (17 files with the main file)
+constexpr int MAX_SOURCE_STACK = 64;   // sources waiting below the one being read (SOURCE_STACK)
 
 // ------------------------------------------------------------------- console
 // All console output of the program goes through this stream.
@@ -291,6 +293,30 @@ struct Operand {
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
 };
 
+// What a source being read is: a file from disk (the main file, an include
+// file), or a text of the assembler's own given to its SourceFile with
+// SourceFile::assign (such as an expansion), which has no identity on disk.
+enum class SourceKind : uint8_t { DISK_FILE, TEXT };
+
+// A source that waits below the one being read (SOURCE_STACK): the source
+// itself with its read position, and what the reader needs to go on in it
+// exactly where it stopped. While a source is read these values live in
+// the reader's fields of the run state named on the right.
+struct SourceFrame {
+    SourceFile file;             // INFI: the source, at the position after the last character read
+    SourceKind kind = SourceKind::DISK_FILE;  // SOURCE_KIND
+    int32_t file_index = 0;      // FILE_INDEX: its name for messages, an index in SOURCE_NAMES
+    LongText file_name;          // FILE_NAME: its name in the console's error lines
+    SourcePlace invoked;         // SOURCE_INVOKED: where it was begun (the .INCLUDE's operand)
+    char c = ' ';                // C: its lookahead
+    int32_t line_ref = 0;        // LINE_REF: the base of its line numbers
+    int32_t line_nr = 0;         // LINE_NR when the source above it began
+    std::size_t line_start = 0;  // LINE_START: where its line being read begins
+    int32_t list_begin = 1;      // LIST_INCLUDED: where its text begins in LIST_MEM
+    std::string list_held;       // its text read ahead when the source above began, listed after that one
+    int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
+};
+
 // A source file read by the run: its name and its identity on disk.
 struct InputFile {
     std::string name;
@@ -306,6 +332,13 @@ struct PendingOutput {
     std::string temp;    // the temporary file; empty for a direct output
     std::string target;  // the file it replaces (symbolic links resolved)
     std::string text;    // a direct output's text
+};
+
+// An .IF (or .IFDEF, .IFNDEF) whose .ENDIF has not come yet.
+struct Conditional {
+    SourcePlace place;       // where its directive stands
+    bool taken = false;      // one of its branches has been assembled (the one now, or an earlier)
+    bool else_seen = false;  // its .ELSE has come
 };
 
 // The sorted index POINTER of the label table: positions 0..LABELS hold the
@@ -409,15 +442,16 @@ struct RunState {
     bool DATA_TRENNER = false;   // separators widened by "+" and "-"
     bool STOP = false;  // the token being read is complete
     bool FOUND = false;  // scratch: the last quoted (false) or bracketed (true) item
-    SourceFile INFI;  // the source file being read (the include file while one is open)
-    SourceFile INFI2;  // the main file while an include file is read
+    SourceFile INFI;  // the source being read: the main file, an include file or a text
     SourceFile LIST_SOURCE;  // the main file after reading, when the listing text is its text: not copied
     int32_t LINE_NR = 0;  // lines completed so far, in all source files together
     int32_t LINE_STEP = LINEDELTA;  // line count at which the next progress count is written
     int32_t LINE_REF = 0;  // base of the line numbers of the file being read
-    int32_t LINE_OLDREF = 0;  // the main file's LINE_REF while an include file is read
-    bool INC_FILE = false;  // an include file is being read
-    char C_OLD = ' ';  // the main file's lookahead while an include file is read
+    bool INC_FILE = false;  // an include file (or a text) is being read: SOURCE_STACK holds the sources below it
+    bool SOURCE_END_HELD = false;  // the end of the source being read does not lead back yet (.INCLUDE reads its operand)
+    std::vector<SourceFrame> SOURCE_STACK;  // the sources that wait below the one being read, the main file first
+    SourceKind SOURCE_KIND = SourceKind::DISK_FILE;  // what the source being read is
+    SourcePlace SOURCE_INVOKED;  // where the source being read was begun (the main file: line 1, column 1)
     Table<char, 1, MAX_LIST> LIST_MEM{"LIST_MEM"};  // the listing text: a copy of the source text in reading order
     int32_t LIST_COU = 0;  // characters in LIST_MEM
     const char* LIST_PENDING = nullptr;  // the last LIST_PENDING_N characters counted in LIST_COU, not yet copied: in INFI's text here
@@ -433,12 +467,9 @@ struct RunState {
     bool TOKEN_CUT = false;      // such an item was longer than ST
     SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
-    std::size_t LINE_START_OLD = 0;  // the main file's LINE_START while an include file is read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
-    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each include as written
-    std::string LIST_HELD;       // the main file's text read ahead at an .INCLUDE, listed after the include file
-    int32_t LIST_HELD_LINE = 0;  // where in LIST_HELD the line of the main file's lookahead begins
-    int32_t LIST_INCLUDED = 1;   // position in LIST_MEM at which the include file's text begins
+    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as written)
+    int32_t LIST_INCLUDED = 1;   // position in LIST_MEM at which the text of the source being read begins
     int32_t LIST_ADDED = 0;      // line ends in LIST_MEM that are no source text (where a file's text begins or ends mid-line)
 
     // Numbers.
@@ -486,12 +517,17 @@ struct RunState {
     bool ENDE_RECH = false;  // the expression being read has ended
     int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)
 
+    // Conditional assembly: the open .IFs, the innermost last.
+    std::vector<Conditional> CONDITIONALS;
+
     // Other directives.
     Table<NameText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
     int32_t EXT_ROUTS = -1;  // number of the last external routine (-1: none)
     Table<int32_t, 1, MAX_ALI> ALIGN_AR{"ALIGN_AR"};  // alignment requests: the alignment
     Table<int32_t, 1, MAX_ALI> ALIGN_IN{"ALIGN_IN"};  // alignment requests: the statement record aligned
+    Table<int16_t, 1, MAX_ALI> ALIGN_FILL{"ALIGN_FILL"};  // alignment requests: the gap's byte + 1 (0: the format's filler)
     int32_t ALIGNS = 0;  // alignment requests
+    int32_t ALIGN_FILLS = 0;  // alignment requests with a fill byte of their own
 
     // Peephole optimisation.
     bool OPTIMAL = false;  // .OPT_ON: peephole merges allowed

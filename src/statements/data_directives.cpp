@@ -69,7 +69,7 @@ struct ItemChars {
     constexpr ItemChars() : is() {
         for (unsigned char c : {',', ';', ' ', '\t', '\r', '\n'}) is[c] = ITEM_END;
         for (unsigned char c : {'+', '-'}) is[c] = SIGN;
-        for (unsigned char c : {'*', '/', '%', '<', '>', '&', '^', '|', '~'}) is[c] = OTHER_OPERATOR;
+        for (unsigned char c : {'*', '/', '%', '<', '>', '&', '^', '|', '~', '!', '='}) is[c] = OTHER_OPERATOR;
         for (unsigned char c : {'(', ')'}) is[c] = PARENTHESIS;
         is[static_cast<unsigned char>('\'')] = QUOTE;
     }

@@ -5,6 +5,7 @@
 #include "reader/include_files.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
+#include "statements/conditionals.h"
 #include "statements/data_directives.h"
 #include "statements/directives.h"
 
@@ -41,7 +42,16 @@ constexpr DirectiveRow TABLE_DIRECTIVES[] = {
 
 // The further directives, which the opcode table does not hold.
 constexpr DirectiveRow FURTHER_DIRECTIVES[] = {
-    {nullptr, NOT_IN_TABLE, nullptr},  // none yet: the end of the list
+    {".IF     ", DIR_IF, DO_IF},
+    {".IFDEF  ", DIR_IFDEF, DO_IFDEF},
+    {".IFNDEF ", DIR_IFNDEF, DO_IFNDEF},
+    {".ELSE   ", DIR_ELSE, DO_ELSE},
+    {".ENDIF  ", DIR_ENDIF, DO_ENDIF},
+    // Reserved space: a record of bytes.
+    {".SPACE  ", DIR_SPACE, [](int) { DO_SPACE(); }},
+    {".BLKB   ", DIR_SPACE, [](int) { DO_BLOCK(1); }},
+    {".BLKW   ", DIR_SPACE, [](int) { DO_BLOCK(2); }},
+    {".BLKD   ", DIR_SPACE, [](int) { DO_BLOCK(4); }},
 };
 
 struct HandlerIndex {
@@ -58,7 +68,7 @@ DirectiveHandler DIRECTIVE_HANDLER(StatementClass cls) { return HANDLERS.by_clas
 
 const DirectiveRow* FIND_DIRECTIVE(std::string_view st8) {
     for (const DirectiveRow& d : FURTHER_DIRECTIVES)
-        if (d.name != nullptr && st8 == std::string_view(d.name, 8)) return &d;
+        if (st8 == std::string_view(d.name, 8)) return &d;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "diagnostics/diagnostics.h"
+#include "image/code_image.h"
 #include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
@@ -31,6 +32,55 @@ void DO_EXTERNA() {
     } while (G.C == ',');
 }
 
+namespace {
+
+// Whether a fill byte follows the operand: a comma on the operand's line
+// with more behind it. A comma that ends the line (before blanks, a comment
+// or the line end), or that stands on a later line, gives none and
+// separates as any comma does.
+bool fill_follows() {
+    if (G.C != ',') return false;
+    if (G.LINE_PLACE.line != G.TOKEN_PLACE.line || G.LINE_PLACE.file != G.TOKEN_PLACE.file) return false;
+    const char* p = G.INFI.cursor();  // behind the comma
+    const char* const end = G.INFI.limit();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    return p < end && *p != '\r' && *p != '\n' && *p != ';';
+}
+
+// The fill byte after the comma, a constant of -128..255 (a negative value
+// is its two's complement byte); -1 where there is none or it is faulty.
+int32_t read_fill() {
+    if (!fill_follows()) return -1;
+    GETST_VALUE();
+    GET_ZAHL();
+    if (!G.KONSTANTE) {
+        SHOW_ERROR(E_CONST_EXPECTED);
+        return -1;
+    }
+    if (G.ZAHL < -128 || G.ZAHL > 255) {
+        SHOW_ERROR(E_CONST_RANGE);
+        return -1;
+    }
+    return G.ZAHL & 0xFF;
+}
+
+// A count of a reservation: a constant of at least 0; 0 when it is faulty.
+int32_t read_count() {
+    GETST_VALUE();
+    GET_ZAHL();
+    if (!G.KONSTANTE) {
+        SHOW_ERROR(E_CONST_EXPECTED);
+        return 0;
+    }
+    if (G.ZAHL < 0) {
+        SHOW_ERROR(E_CONST_RANGE);
+        return 0;
+    }
+    return G.ZAHL;
+}
+
+}  // namespace
+
 void DO_ALIGN() {
     GETST_VALUE();
     GET_ZAHL();
@@ -41,6 +91,27 @@ void DO_ALIGN() {
     ++G.ALIGNS;
     G.ALIGN_AR[G.ALIGNS] = G.ZAHL;
     G.ALIGN_IN[G.ALIGNS] = G.INSTRUC;
+    if (G.C == ',') [[unlikely]] {
+        const int32_t fill = read_fill();
+        if (fill >= 0) {
+            G.ALIGN_FILL[G.ALIGNS] = static_cast<int16_t>(fill + 1);
+            ++G.ALIGN_FILLS;
+        }
+    }
+}
+
+void DO_SPACE() {
+    OPEN_RECORD();
+    const int32_t count = read_count();
+    const int32_t fill = read_fill();
+    EMIT_FILL(static_cast<uint8_t>(fill >= 0 ? fill : 0), count);
+    CLOSE_RECORD();
+}
+
+void DO_BLOCK(int32_t unit) {
+    OPEN_RECORD();
+    EMIT_FILL(0, int64_t{read_count()} * unit);
+    CLOSE_RECORD();
 }
 
 namespace {

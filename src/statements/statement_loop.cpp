@@ -1,6 +1,8 @@
 #include "statements/statement_loop.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "diagnostics/diagnostics.h"
 #include "encoding/encoders.h"
@@ -10,6 +12,7 @@
 #include "reader/include_files.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
+#include "statements/conditionals.h"
 #include "statements/directive_table.h"
 
 namespace velmot {
@@ -102,11 +105,46 @@ void statement() {
 
 }  // namespace
 
+bool DEFINE_CONSTANT(std::string_view name, std::string_view value, std::string& why) {
+    auto capital = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    std::string n, v;
+    for (const char c : name) n.push_back(capital(c));
+    bool quoted = false;
+    for (const char c : value) {
+        if (c == '\'') quoted = !quoted;
+        v.push_back(quoted ? c : capital(c));
+    }
+    const bool name_chars = std::all_of(n.begin(), n.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$';
+    });
+    if (n.empty() || n[0] < 'A' || n[0] > 'Z' || !name_chars)
+        why = "a constant's name begins with a letter and holds letters, digits, '_', '.' and '$'";
+    else if (n.size() > static_cast<std::size_t>(NAME_LENG))
+        why = "a name has at most 31 characters";
+    else if (G.KONST_INDEX.count(n) > 0)
+        why = "the constant is defined twice";
+    else if (v.empty() || v.size() > static_cast<std::size_t>(KON_LENG))
+        why = "a constant's value has 1 to 40 characters";
+    else
+        why.clear();
+    if (!why.empty()) return false;
+    ++G.KONSTS;
+    G.KONST_AR[G.KONSTS].assign(n);
+    G.KONST_WERT[G.KONSTS].assign(v);
+    G.KONST_INDEX.emplace(n, G.KONSTS);
+    return true;
+}
+
 void STATEMENT_LOOP() {
     for (;;) {
         // An include file that ends without a final line end hands back here.
         if (G.INC_FILE && G.INFI.eof()) END_INCLUDE();
-        if (G.INFI.eof() || READING_STOPPED()) return;
+        if (!G.CONDITIONALS.empty()) [[unlikely]]
+            CHECK_ENDED_CONDITIONALS();
+        if (G.INFI.eof() || READING_STOPPED()) {
+            if (!G.CONDITIONALS.empty() && !READING_STOPPED()) END_CONDITIONALS();
+            return;
+        }
         G.STATEMENT_FAILED = false;
         do {
             GETST();

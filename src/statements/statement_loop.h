@@ -9,6 +9,13 @@ namespace velmot {
 
 void STATEMENT_LOOP();
 
+// Defines a constant as .EQU does, for -DNAME=VALUE: the name and the value
+// folded to capitals (outside quotes). False, with the reason, for a name
+// that does not begin with a letter, holds other characters than a name's
+// or is longer than a name, is defined already, or a value that is empty or
+// longer than a constant's value.
+bool DEFINE_CONSTANT(std::string_view name, std::string_view value, std::string& why);
+
 // Opens the statement record INSTRUC at MEM_POI.
 inline void OPEN_RECORD() {
     G.INST_MEM[G.INSTRUC] = G.MEM_POI;

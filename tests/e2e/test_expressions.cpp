@@ -70,6 +70,8 @@ const BytesCase kCases[] = {
     {"MOVD @(X'10+1)*2,R0", "17 A8 22"},
     {"MOVD EXT((1+2))+(2*2),R0", "17 B0 03 04"},
     {"RET (2+3)*4", "12 14"},
+    {"RET (8)", "12 08"},                            // a lone group where only a value stands
+    {"NOP\r\n.ALIGN (4),X'A2\r\n.SPACE (2),1", "A2 A2 A2 A2 01 01"},
     {"ENTER [],(4+4)*2", "82 00 10"},
     {"MOVD TAB+(2*2),R0\r\nTAB: .DOUBLE 1,2", "17 D8 07 01 00 00 00 02 00 00 00"},
     {".DOUBLE (COUNT+3)*4", "18 00 00 00"},

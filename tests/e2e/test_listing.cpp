@@ -187,6 +187,55 @@ TEST(Listing, IncludeFilesInline) {
     for (const ListCase& c : cases) expect_listing(c);
 }
 
+// Include files three deep: at every depth a file's lines follow the line of
+// the .INCLUDE that names it, and the including file's next lines follow
+// whole. The line ends where a text begins or ends in the middle of a line
+// are added as for one level, and are not counted as source text.
+TEST(Listing, NestedIncludeFilesInline) {
+    const ListCase cases[] = {
+        {"a statement behind an operand, a comment, blank lines, a last line without a line end",
+         {{"prog.s", "; main\r\n.INCLUDE 'a.inc' ; first\r\n\r\nNOP\r\n"},
+          {"a.inc", ".BYTE 1\r\n.INCLUDE 'b.inc' .BYTE 9\r\n.BYTE 8\r\n"},
+          {"b.inc", ".BYTE 2\r\n .INCLUDE 'c.inc'\r\n.WORD 3\r\n"},
+          {"c.inc", kNine + "NOP"}},
+         true,
+         P28 + "; main\r\n" + P28 + ".INCLUDE 'a.inc' ; first\r\n" +   // prog.s
+             list_adr(0) + list_code("01") + ".BYTE 1\r\n" +          // a.inc
+             P28 + ".INCLUDE 'b.inc' \r\n" +                          //
+             list_adr(1) + list_code("02") + ".BYTE 2\r\n" +          // b.inc
+             P28 + " .INCLUDE 'c.inc'\r\n" +                          //
+             list_adr(2) + list_code("0102030405060708") + kNine +    // c.inc
+             P10 + "09\r\n" +                                         //
+             list_adr(0xB) + list_code("A2") + "NOP\r\n" +            //
+             list_adr(0xC) + list_code("0300") + ".WORD 3\r\n" +      // b.inc
+             list_adr(0xE) + list_code("09") + ".BYTE 9\r\n" +        // a.inc
+             list_adr(0xF) + list_code("08") + ".BYTE 8\r\n" +        //
+             P28 + "\r\n" + list_adr(0x10) + list_code("A2") + "NOP\r\n",  // prog.s
+         {.lines = 11, .bytes = 0x11, .opcodes = 2}},
+        {"include files that end with their .INCLUDE's line, one without a line end",
+         {{"prog.s", ".INCLUDE 'a.inc'\r\n; back\r\n.BYTE 4\r\n"},
+          {"a.inc", ".BYTE 1\r\n.INCLUDE 'b.inc'\r\n"},
+          {"b.inc", ".INCLUDE 'c.inc'"},
+          {"c.inc", ".BYTE 3\r\n"}},
+         false,
+         P10 + ".INCLUDE 'a.inc'\r\n" +                   // prog.s
+             list_adr(0) + ".BYTE 1\r\n" +               // a.inc
+             P10 + ".INCLUDE 'b.inc'\r\n" +              //
+             P10 + ".INCLUDE 'c.inc'\r\n" +              // b.inc
+             list_adr(1) + ".BYTE 3\r\n" +               // c.inc
+             P10 + "; back\r\n" + list_adr(2) + ".BYTE 4\r\n",  // prog.s
+         // (b.inc's quoted operand, which ends the file, counts a line)
+         {.lines = 7, .bytes = 3}},
+        {"an empty include file on the last line of an include file, without a line end",
+         {{"prog.s", ".INCLUDE 'a.inc'\r\nNOP\r\n"}, {"a.inc", "NOP\r\n.INCLUDE 'e.inc'"}, {"e.inc", ""}},
+         false,
+         P10 + ".INCLUDE 'a.inc'\r\n" + list_adr(0) + "NOP\r\n" + P10 + ".INCLUDE 'e.inc'\r\n" + list_adr(1) +
+             "NOP\r\n",
+         {.lines = 4, .bytes = 2, .opcodes = 2}},
+    };
+    for (const ListCase& c : cases) expect_listing(c);
+}
+
 // The text of a last line without a line end follows the last record's
 // address.
 TEST(Listing, LastLineWithoutLineEnd) {

@@ -84,6 +84,26 @@ const ZahlCase kZahlCases[] = {
     {"((2+3)*4)", true, 20, nullptr},
     {"(1<<4)|1", true, 17, nullptr},
     {"(2+3", true, 0, nullptr, true},
+    // comparisons and logic of C give 1 or 0, with C's precedence
+    {"3==3", true, 1, nullptr},
+    {"3!=3", true, 0, nullptr},
+    {"2<3", true, 1, nullptr},
+    {"3<=2", true, 0, nullptr},
+    {"5>=5", true, 1, nullptr},
+    {"4>5", true, 0, nullptr},
+    {"1<<2>3", true, 1, nullptr},         // << before >
+    {"2&3==3", true, 0, nullptr},         // == before &: 2&1
+    {"1==1==1", true, 1, nullptr},
+    {"-1<0", true, 1, nullptr},           // signed
+    {"X'FFFFFFFF<0", true, 1, nullptr},   // -1 in 32 bits
+    {"1&&0", true, 0, nullptr},
+    {"0||2", true, 1, nullptr},
+    {"1+1==2&&3>2", true, 1, nullptr},
+    {"!0", true, 1, nullptr},
+    {"!5+1", true, 1, nullptr},           // unary before +
+    {"0&&1/0", true, 0, nullptr},         // the right side of a decided && divides by nothing
+    {"1||1/0", true, 1, nullptr},
+    {"1&&1/0", true, 0, nullptr, true},
     {"", false, 0, nullptr},  // an empty token is no number
 };
 
