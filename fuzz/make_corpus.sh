@@ -71,6 +71,10 @@ fault align_large 70 '        NOP\r\n        .ALIGN  100000000\r\n        NOP\r\
 fault displacement_reserved 70 '        MOVD    -536870912(R1),R0\r\n        MOVD    -520093697(R1),R0\r\n'
 fault immediate_index_dest 70 '        CMPD    R0,5[R1:B]\r\n'
 fault parenthesis 70 '        MOVD    (R0,R1\r\n        MOVD    4(R0,R1\r\n'
+fault local_labels 70 '        BR 3F\r\n        BR 3B\r\n1:      NOP\r\n1:      NOP\r\n        BR 1\r\n'
+# Numeric local labels: a number defined again and again, referred to back
+# and forth, folded into a BR, in a general operand and a data item.
+{ printf '\x73'; printf '1:      NOP\r\n        BR 1B\r\n        BEQ 1F\r\n1:      BR 2F\r\n        MOVD 1B(PC),R0\r\n        .DOUBLE 1F-1B,1B+4\r\n2:\r\n1:      NOP\r\n'; } > "$out/local_labels.seed"
 # Source forms: a byte-order mark, lone carriage returns.
 { printf '\x70\xef\xbb\xbfSTART: NOP\r\n        BR START\r\n'; } > "$out/form_bom.seed"
 { printf '\x73START: NOP\r        .ASCII "a\\nb"\r        BR START\r'; } > "$out/form_lone_cr.seed"
