@@ -35,6 +35,15 @@ const char* ERROR_TEXT(int32_t i) {
         case E_ELSE_WITHOUT_IF: return " .ELSE without .IF";
         case E_ENDIF_WITHOUT_IF: return " .ENDIF without .IF";
         case E_IF_WITHOUT_ENDIF: return " .IF without .ENDIF";
+        case E_MACRO_NAME: return " Macro name is an instruction or directive";
+        case E_MACRO_WITHOUT_ENDM: return " .MACRO without .ENDM";
+        case E_ENDM_WITHOUT_MACRO: return " .ENDM without .MACRO";
+        case E_MACRO_DEFINED: return " Macro already defined";
+        case E_MACRO_ARGUMENTS: return " Too many macro arguments";
+        case E_EXPANSION_DEPTH: return " Macros nested deeper than 64";
+        case E_EXITM_OUTSIDE: return " .EXITM outside a macro";
+        case E_REPT_WITHOUT_ENDR: return " .REPT without .ENDR";
+        case E_ENDR_WITHOUT_REPT: return " .ENDR without .REPT";
         default: return "";
     }
 }

@@ -334,6 +334,15 @@ struct PendingOutput {
     std::string text;    // a direct output's text
 };
 
+// A macro: its name, its parameters (in capitals) and its body, the lines
+// between .MACRO and .ENDM as written.
+struct Macro {
+    std::string name;
+    std::vector<std::string> params;
+    std::string body;
+    SourcePlace place;  // where its .MACRO stands
+};
+
 // An .IF (or .IFDEF, .IFNDEF) whose .ENDIF has not come yet.
 struct Conditional {
     SourcePlace place;       // where its directive stands
@@ -477,6 +486,12 @@ struct RunState {
 
     // Conditional assembly: the open .IFs, the innermost last.
     std::vector<Conditional> CONDITIONALS;
+
+    // Macros and their expansions.
+    std::vector<Macro> MACROS;
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> MACRO_INDEX;  // name -> its entry in MACROS
+    int32_t EXPANSIONS = 0;  // macro expansions begun: the number of \@
+    std::vector<int32_t> EXPANSION_DEPTH;  // per source (an index of SOURCE_NAMES): expansions it lies within, 0 for a file
 
     // Other directives.
     Table<NameText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0
