@@ -141,9 +141,18 @@ int expansion_depth(const SourcePlace& place) {
     return file < G.EXPANSION_DEPTH.size() ? G.EXPANSION_DEPTH[file] : 0;
 }
 
+// The lines of a body.
+int32_t lines_of(std::string_view body) {
+    int32_t n = 0;
+    for (const char c : body) n += c == '\n';
+    return n > 0 ? n : 1;
+}
+
 // Begins reading an expansion, named for messages, on top of the source
-// that invokes it, behind the invoking line.
-void begin_expansion(std::string text, const std::string& name, const SourcePlace& invoked) {
+// that invokes it, behind the invoking line; its lines come from the body
+// that begins at `body` (the line after its .MACRO or .REPT).
+void begin_expansion(std::string text, const std::string& name, const SourcePlace& invoked, SourcePlace body,
+                     int32_t body_lines) {
     FINISH_LINE();
     if (text.empty()) return;
     SourceFile source;
@@ -153,6 +162,8 @@ void begin_expansion(std::string text, const std::string& name, const SourcePlac
     const std::size_t file = static_cast<std::size_t>(G.FILE_INDEX);
     if (G.EXPANSION_DEPTH.size() <= file) G.EXPANSION_DEPTH.resize(file + 1, 0);
     G.EXPANSION_DEPTH[file] = depth;
+    if (G.EXPANSION_ORIGINS.size() <= file) G.EXPANSION_ORIGINS.resize(file + 1);
+    G.EXPANSION_ORIGINS[file] = {name, body.file, body.line + 1, body_lines, invoked};
 }
 
 }  // namespace
@@ -247,7 +258,10 @@ void DO_REPT(int) {
     std::string text;
     text.reserve(static_cast<std::size_t>(count) * body.size());
     for (int64_t i = 0; i < count; ++i) text += body;
-    begin_expansion(std::move(text), ".REPT", place);
+    // In the listing the expansion follows the body and its .ENDR, the
+    // lines read last (the .ENDR's line ended the reading of the body).
+    if (G.LIST_FILE) G.LIST_TOKEN = G.LIST_OLD;
+    begin_expansion(std::move(text), ".REPT", place, place, lines_of(body));
 }
 
 void DO_ENDR(int) { SHOW_ERROR(E_ENDR_WITHOUT_REPT); }
@@ -270,7 +284,7 @@ bool EXPAND_MACRO(std::string_view name) {
         return true;
     }
     ++G.EXPANSIONS;
-    begin_expansion(substitute(m, args, G.EXPANSIONS), m.name, place);
+    begin_expansion(substitute(m, args, G.EXPANSIONS), m.name, place, m.place, lines_of(m.body));
     return true;
 }
 

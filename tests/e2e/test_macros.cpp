@@ -77,5 +77,45 @@ TEST(Macros, FaultsAreErrors) {
     }
 }
 
+// The line for editors names the body's line in its file, and the line of
+// each invocation, outward.
+TEST(Macros, ErrorsInAnExpansionNameTheBodyAndTheInvocation) {
+    const struct {
+        std::string source;
+        std::string line;  // on standard error
+    } cases[] = {
+        {".MACRO SETMEM ADDR,REG\n  MOVD \\REG,\\ADDR\n  FOO\n.ENDM\nNOP\n  SETMEM 0(R1),R4\n",
+         "prog.s:3:3: error: Syntax Error at 'FOO' (in expansion of SETMEM at prog.s:6)\n"},
+        {".MACRO IN\n  NOP\n  BAR\n.ENDM\n.MACRO OUT\n  IN\n.ENDM\n  NOP\n  OUT\n",
+         "prog.s:3:3: error: Syntax Error at 'BAR' (in expansion of IN at prog.s:6) (in expansion of OUT at prog.s:9)\n"},
+        {"  NOP\n  .REPT 3\n  NOP\n  ZAP\n  .ENDR\n", "prog.s:4:3: error: Syntax Error at 'ZAP' (in expansion of .REPT at prog.s:2)\n"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        ws.write("prog.s", c.source);
+        const Result r = ws.run({"prog.s", "-bin"});
+        EXPECT_EQ(r.status, 1) << c.source;
+        EXPECT_EQ(r.errors, c.line) << c.source;
+    }
+}
+
+// In the listing each expanded line stands under the statement that
+// expanded it, with its address and bytes; a definition and a repetition's
+// body stand as text.
+TEST(Macros, ListingShowsTheExpansionUnderItsInvocation) {
+    Workspace ws;
+    ws.write("prog.s", crlf({".MACRO SETMEM ADDR,REG", "  MOVD \\REG,\\ADDR", ".ENDM", "START: NOP", "  SETMEM 0(R1),R4",
+                             "  .REPT 2", "  WAIT", "  .ENDR", "  BR START"}));
+    const Result r = ws.run({"prog.s", "-list", "-code"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    const std::string text = std::string(28, ' ');
+    EXPECT_EQ(ws.read("prog.s.LST"),
+              crlf({text + ".MACRO SETMEM ADDR,REG", text + "  MOVD \\REG,\\ADDR", text + ".ENDM",
+                    list_adr(0) + list_code("A2") + "START: NOP", text + "  SETMEM 0(R1),R4",
+                    list_adr(1) + list_code("572200") + "  MOVD R4,0(R1)", text + "  .REPT 2", text + "  WAIT",
+                    text + "  .ENDR", list_adr(4) + list_code("B2") + "  WAIT", list_adr(5) + list_code("B2") + "  WAIT",
+                    list_adr(6) + list_code("EA7A") + "  BR START"}));
+}
+
 }  // namespace
 }  // namespace velmot::e2e
