@@ -38,7 +38,8 @@ for t in "(PC)" "(FP)" "(SP)" "(SB)" "(R0)" "((FP))" "0(0(FP))" "EXT(" "EXT(1)+4
          "(A+3)*4" "-(" ")*" "*(" "((" "))" "'a'" "'A'+1" "'a'-'A'" ".EQU (" "\\\\n" "\\\\r" "\\\\t" "\\\\'" \
          "A_ROUTINE_WITH_A_LONG_NAME" "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234" "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" \
          "4294967296" "18446744073709551616" "[ ]" "4,X'A2" ",-1" ",255" ",-128" ",256" \
-         ".IF " ".IFDEF " ".IFNDEF " ".ELSE" ".ENDIF" "==" "!=" "<=" ">=" "&&" "||" "!" "1:" "1B" "1F"; do
+         ".IF " ".IFDEF " ".IFNDEF " ".ELSE" ".ENDIF" "==" "!=" "<=" ">=" "&&" "||" "!" \
+         ".MACRO M A,B" ".ENDM" ".EXITM" ".REPT 2" ".ENDR" "\\\\A" "\\\\@" "L\\\\@:" "1:" "1B" "1F"; do
   printf '"%s"\n' "$t"
 done
 echo '# The include separator of the fuzz input.'

@@ -35,6 +35,15 @@ const char* ERROR_TEXT(int32_t i) {
         case E_ELSE_WITHOUT_IF: return " .ELSE without .IF";
         case E_ENDIF_WITHOUT_IF: return " .ENDIF without .IF";
         case E_IF_WITHOUT_ENDIF: return " .IF without .ENDIF";
+        case E_MACRO_NAME: return " Macro name is an instruction or directive";
+        case E_MACRO_WITHOUT_ENDM: return " .MACRO without .ENDM";
+        case E_ENDM_WITHOUT_MACRO: return " .ENDM without .MACRO";
+        case E_MACRO_DEFINED: return " Macro already defined";
+        case E_MACRO_ARGUMENTS: return " Too many macro arguments";
+        case E_EXPANSION_DEPTH: return " Macros nested deeper than 64";
+        case E_EXITM_OUTSIDE: return " .EXITM outside a macro";
+        case E_REPT_WITHOUT_ENDR: return " .REPT without .ENDR";
+        case E_ENDR_WITHOUT_REPT: return " .ENDR without .REPT";
         default: return "";
     }
 }
@@ -89,10 +98,48 @@ void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view tok
     WRITE_DIAGNOSTIC(place, "error", std::string(text) + " at '" + std::string(token) + "'");
 }
 
+namespace {
+
+// The origin of an expansion's source, or nullptr for a file.
+const ExpansionOrigin* origin_of(int32_t file) {
+    const std::size_t f = static_cast<std::size_t>(file);
+    if (f >= G.EXPANSION_ORIGINS.size() || G.EXPANSION_ORIGINS[f].file < 0) return nullptr;
+    return &G.EXPANSION_ORIGINS[f];
+}
+
+// A place in an expansion as the place of its line in the body's source,
+// which may lie in an expansion too (a macro defined by a macro).
+SourcePlace in_file(SourcePlace place) {
+    for (int hops = 0; hops < 1000; ++hops) {
+        const ExpansionOrigin* o = origin_of(place.file);
+        if (o == nullptr) break;
+        place.line = o->first_line + (place.line - 1) % (o->lines > 0 ? o->lines : 1);
+        place.file = o->file;
+    }
+    return place;
+}
+
+std::string file_name(int32_t file) {
+    const std::size_t f = static_cast<std::size_t>(file);
+    return f < G.SOURCE_NAMES.size() ? G.SOURCE_NAMES[f] : G.FIRST_ARG;
+}
+
+}  // namespace
+
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {
-    const std::size_t file = static_cast<std::size_t>(place.file);
-    const std::string& name = file < G.SOURCE_NAMES.size() ? G.SOURCE_NAMES[file] : G.FIRST_ARG;
-    DIAGNOSTICS() << name << ':' << place.line << ':' << place.column << ": " << kind << ": " << text << '\n';
+    const SourcePlace at = in_file(place);
+    std::ostream& out = DIAGNOSTICS();
+    out << file_name(at.file) << ':' << at.line << ':' << at.column << ": " << kind << ": " << text;
+    // Within an expansion: the macro and the line that invoked it, outward.
+    int32_t file = place.file;
+    for (int hops = 0; hops < 1000; ++hops) {
+        const ExpansionOrigin* o = origin_of(file);
+        if (o == nullptr) break;
+        const SourcePlace from = in_file(o->invoked);
+        out << " (in expansion of " << o->name << " at " << file_name(from.file) << ':' << from.line << ')';
+        file = o->invoked.file;
+    }
+    out << '\n';
 }
 
 void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,

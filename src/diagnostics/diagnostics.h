@@ -37,6 +37,15 @@ enum ErrorNumber : int32_t {
     E_ELSE_WITHOUT_IF = 41,  // " .ELSE without .IF"
     E_ENDIF_WITHOUT_IF = 42, // " .ENDIF without .IF"
     E_IF_WITHOUT_ENDIF = 43, // " .IF without .ENDIF"
+    E_MACRO_NAME = 44,       // " Macro name is an instruction or directive"
+    E_MACRO_WITHOUT_ENDM = 45,  // " .MACRO without .ENDM"
+    E_ENDM_WITHOUT_MACRO = 46,  // " .ENDM without .MACRO"
+    E_MACRO_DEFINED = 47,    // " Macro already defined"
+    E_MACRO_ARGUMENTS = 48,  // " Too many macro arguments"
+    E_EXPANSION_DEPTH = 49,  // " Macros nested deeper than 64"
+    E_EXITM_OUTSIDE = 50,    // " .EXITM outside a macro"
+    E_REPT_WITHOUT_ENDR = 51,  // " .REPT without .ENDR"
+    E_ENDR_WITHOUT_REPT = 52,  // " .ENDR without .REPT"
 };
 
 // Text of error number i, empty for a number that has none.

@@ -70,6 +70,11 @@ enum StatementClass : uint8_t {
     DIR_ELSE = 63,        // .ELSE
     DIR_ENDIF = 64,       // .ENDIF
     DIR_SPACE = 65,       // .SPACE, .BLKB, .BLKW, .BLKD
+    DIR_MACRO = 66,       // .MACRO name params
+    DIR_ENDM = 67,        // .ENDM
+    DIR_EXITM = 68,       // .EXITM
+    DIR_REPT = 69,        // .REPT count
+    DIR_ENDR = 70,        // .ENDR
 };
 
 struct OpcodeRow {

@@ -334,6 +334,27 @@ struct PendingOutput {
     std::string text;    // a direct output's text
 };
 
+// A macro: its name, its parameters (in capitals) and its body, the lines
+// between .MACRO and .ENDM as written.
+struct Macro {
+    std::string name;
+    std::vector<std::string> params;
+    std::string body;
+    SourcePlace place;  // where its .MACRO stands
+};
+
+// Where the lines of an expansion (a source of the assembler's own) come
+// from, for the lines for editors: line k of the expansion is line
+// first_line + (k - 1) % lines of the source `file` (the body's lines, a
+// repetition's again and again), and the expansion was begun at `invoked`.
+struct ExpansionOrigin {
+    std::string name;     // the macro's name, or .REPT
+    int32_t file = -1;    // the body's source (an index of SOURCE_NAMES), -1: not an expansion
+    int32_t first_line = 1;
+    int32_t lines = 1;
+    SourcePlace invoked;
+};
+
 // An .IF (or .IFDEF, .IFNDEF) whose .ENDIF has not come yet.
 struct Conditional {
     SourcePlace place;       // where its directive stands
@@ -519,6 +540,13 @@ struct RunState {
 
     // Conditional assembly: the open .IFs, the innermost last.
     std::vector<Conditional> CONDITIONALS;
+
+    // Macros and their expansions.
+    std::vector<Macro> MACROS;
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> MACRO_INDEX;  // name -> its entry in MACROS
+    int32_t EXPANSIONS = 0;  // macro expansions begun: the number of \@
+    std::vector<int32_t> EXPANSION_DEPTH;  // per source (an index of SOURCE_NAMES): expansions it lies within, 0 for a file
+    std::vector<ExpansionOrigin> EXPANSION_ORIGINS;  // per source (an index of SOURCE_NAMES): where an expansion's lines come from
 
     // Other directives.
     Table<NameText, 0, MAX_EXT> EXT_ROUT{"EXT_ROUT"};  // external routine names, numbered from 0

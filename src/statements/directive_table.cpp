@@ -8,6 +8,7 @@
 #include "statements/conditionals.h"
 #include "statements/data_directives.h"
 #include "statements/directives.h"
+#include "statements/macros.h"
 
 namespace velmot {
 
@@ -52,6 +53,12 @@ constexpr DirectiveRow FURTHER_DIRECTIVES[] = {
     {".BLKB   ", DIR_SPACE, [](int) { DO_BLOCK(1); }},
     {".BLKW   ", DIR_SPACE, [](int) { DO_BLOCK(2); }},
     {".BLKD   ", DIR_SPACE, [](int) { DO_BLOCK(4); }},
+    // Macros and repetitions.
+    {".MACRO  ", DIR_MACRO, DO_MACRO},
+    {".ENDM   ", DIR_ENDM, DO_ENDM},
+    {".EXITM  ", DIR_EXITM, DO_EXITM},
+    {".REPT   ", DIR_REPT, DO_REPT},
+    {".ENDR   ", DIR_ENDR, DO_ENDR},
 };
 
 struct HandlerIndex {

@@ -14,6 +14,7 @@
 #include "state/state.h"
 #include "statements/conditionals.h"
 #include "statements/directive_table.h"
+#include "statements/macros.h"
 
 namespace velmot {
 
@@ -97,6 +98,8 @@ void statement() {
     } else if (const DirectiveRow* d = FIND_DIRECTIVE(G.ST8.view())) {
         G.TYPUS = d->cls;
         d->handler(0);
+    } else if (EXPAND_MACRO(G.ST.view().substr(0, static_cast<std::size_t>(len)))) {
+        G.TYPUS = NOT_IN_TABLE;  // a macro: its expansion is read next
     } else {
         G.TYPUS = NOT_IN_TABLE;
         constant_definition();
