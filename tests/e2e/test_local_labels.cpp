@@ -116,6 +116,26 @@ TEST(LocalLabels, NamesThatAreLabelsKeepTheirMeaning) {
     }
 }
 
+// Every expansion of a macro or a repetition defines its 1: again. Each BR
+// on a 1: folds the branches before it into its own target, the NOP.
+TEST(LocalLabels, MacrosAndRepetitionsDefineThemAgain) {
+    const std::string source =
+        "        .MACRO  DELAY N\n"
+        "        MOVQD   \\N,R0\n"
+        "1:      ACBD    -1,R0,1B\n"
+        "        .ENDM\n"
+        "        DELAY   3\n"
+        "        DELAY   5\n"
+        "        BR      1F\n"
+        "        .REPT   2\n"
+        "1:      BR      1F\n"
+        "        .ENDR\n"
+        "1:      NOP\n";
+    const Assembly a = assemble_bin(source);
+    EXPECT_EQ(a.status, 0) << a.console;
+    EXPECT_EQ(a.image, "DF 01 CF 07 00 DF 02 CF 07 00 EA 06 EA 04 EA 02 A2");
+}
+
 TEST(LocalLabels, ReferencesWithoutTheirDefinitionAreErrors) {
     struct Case {
         const char* what;
