@@ -98,6 +98,25 @@ const std::vector<int> kMemtestImage = {
     'R', 'A', 'M', ' ', 't', 'e', 's', 't', ' ', 'F', 'A', 'I', 'L', 'E', 'D', 0x0D, 0x0A, 0x00,  // 00BA
 };
 
+// bootrom.s: macros, conditional assembly, local labels, a fill of NOPs
+const std::vector<int> kBootromImage = {
+    0xEF, 0xA4, 0x00, 0x00, 0x20, 0x00,        // 0000 reset: lprd sp,STACK   SP = 9, immediate X'2000
+    0x54, 0xA5, 0x0C, 0xC0, 0x00, 0xF8, 0x02,  // 0006 movb 12,@UDIV         (BAUD 9600) one-byte immediate, @X'F802
+    0x67, 0xD8, 0x23,                          // 000D addr message,r1       +35 to 0030
+    0x94, 0x48, 0x00,                          // 0010 1: movb 0(r1),r2
+    0x1C, 0x10,                                // 0013 cmpqb 0,r2
+    0x0A, 0x15,                                // 0015 beq 2F                +21 to 002A
+    0x74, 0xA5, 0x00, 0xC0, 0x00, 0xF8, 0x01,  // 0017 W1: tbitb 0,@USTAT   (PUTC R2 expanded)
+    0x9A, 0x79,                                // 001E bfc W1                -7
+    0x54, 0x15, 0xC0, 0x00, 0xF8, 0x00,        // 0020 movb r2,@UART
+    0x8F, 0x08,                                // 0026 addqd 1,r1
+    0xEA, 0x68,                                // 0028 br 1B                 -24 to 0010
+    0xB2,                                      // 002A 2: wait
+    0xEA, 0x7F,                                // 002B br 2B                 -1
+    0xA2, 0xA2, 0xA2,                          // 002D .ALIGN 4,X'A2: three NOPs
+    'v', 'e', 'l', 'm', 'o', 't', ' ', 'b', 'o', 'o', 't', 0x0D, 0x0A, 0x00,  // 0030 message
+};
+
 struct Example {
     const char* file;
     const std::vector<int>* image;
@@ -113,6 +132,7 @@ struct Example {
 const Example kExamples[] = {
     {"checksum.s", &kChecksumImage, 35, 7, 0, 6, {6, 1}, 19, 2},
     {"memtest.s", &kMemtestImage, 78, 17, 1, 14, {14}, 46, 9},
+    {"bootrom.s", &kBootromImage, 47, 5, 0, 5, {5}, 13, 5},
 };
 
 struct ImageRun {
@@ -206,6 +226,28 @@ TEST(Examples, MemtestInEveryImageFormat) {
     const std::string text = read_example("memtest.s");
     ASSERT_FALSE(text.empty());
     assemble_in_every_format(kExamples[1], text);
+}
+
+TEST(Examples, BootromInEveryImageFormat) {
+    const std::string text = read_example("bootrom.s");
+    ASSERT_FALSE(text.empty());
+    assemble_in_every_format(kExamples[2], text);
+}
+
+// The boot ROM built for another board: -D picks the other branches. Beside
+// the bytes of the default build: a BPT first, MOVQB 6 for the divider.
+TEST(Examples, BootromWithDefinesFromTheCommandLine) {
+    Workspace ws;
+    ws.write("bootrom.s", read_example("bootrom.s"));
+    const Assembly a = assemble_in(ws, {"bootrom.s", "-bin", "-0", "-DBAUD=19200", "-DDEBUG"});
+    EXPECT_EQ(a.status, 0) << a.console;
+    std::vector<int> image = kBootromImage;
+    image.erase(image.begin() + 6, image.begin() + 13);  // movb 12,@UDIV
+    const std::vector<int> debug_and_fast = {0xF2, 0x5C, 0xAB, 0xC0, 0x00, 0xF8, 0x02};  // bpt; movqb 6,@UDIV
+    image.insert(image.begin() + 6, debug_and_fast.begin(), debug_and_fast.end());
+    std::string expected;
+    for (const int b : image) expected += static_cast<char>(b);
+    EXPECT_EQ(a.image, hex_bytes(expected));
 }
 
 // The same programs saved with CR LF line ends read and assemble exactly alike.
