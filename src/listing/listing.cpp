@@ -112,6 +112,19 @@ struct CodeLeft {
     int32_t mem, shown, len;
 };
 
+// The lines that conditional assembly passed over, in the order of their
+// place in LIST_MEM: their prefix is marked.
+struct Skipped {
+    const int32_t* next;
+    const int32_t* end;
+    // Marks the prefix at p when the line at position pos was passed over.
+    void mark(char* p, int32_t pos) {
+        while (next != end && *next < pos) ++next;
+        if (next != end && *next == pos) std::memcpy(p, "skipped", 7);
+    }
+};
+Skipped skipped_lines;
+
 // Lines of ten blanks and up to eight code bytes, until every byte is shown.
 char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
     const uint8_t* at = G.MEM_AR.range(code.mem + code.shown, code.mem + code.len - 1);
@@ -150,6 +163,7 @@ char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t 
         if (n > 0) {
             p = file.room(p, 32);
             std::memcpy(p, BLANKS, 32);
+            skipped_lines.mark(p, to - static_cast<int32_t>(n) + 1);
             p += prefix;
         }
     }
@@ -177,10 +191,12 @@ void WR_LIST() {
 
     OutputFile file(G.FIRST_ARG + ".LST");
     char* p = file.start();
+    skipped_lines = {G.LIST_SKIPPED.data(), G.LIST_SKIPPED.data() + G.LIST_SKIPPED.size()};
     const int32_t first = G.LIST_INST[1];
     if (first > 1) {
         p = file.room(p, 32);
         std::memcpy(p, BLANKS, 32);
+        skipped_lines.mark(p, 1);
         p += prefix;
         p = put_text(file, p, 1, first - 1, prefix, CodeLeft{0, 0, 0});
     }
@@ -216,6 +232,7 @@ void WR_LIST() {
                 if (rest == 0) break;
                 p = file.room(p, 32 + rest + 16);
                 std::memcpy(p, BLANKS, 32);
+                skipped_lines.mark(p, to - static_cast<int32_t>(rest) + 1);
                 p += prefix;
             }
             continue;

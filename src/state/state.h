@@ -540,6 +540,7 @@ struct RunState {
 
     // Conditional assembly: the open .IFs, the innermost last.
     std::vector<Conditional> CONDITIONALS;
+    std::vector<int32_t> LIST_SKIPPED;  // with a listing: where each line passed over begins in LIST_MEM, in order
 
     // Macros and their expansions.
     std::vector<Macro> MACROS;

@@ -55,6 +55,7 @@ void skip_branch() {
                 return;
             }
         }
+        if (G.LIST_FILE) G.LIST_SKIPPED.push_back(G.LIST_POI);  // marked in the listing
         NEW_LINE();
     }
 }

@@ -76,6 +76,25 @@ TEST(Conditionals, NestDeeply) {
     EXPECT_EQ(a.image, "A2");
 }
 
+// In the listing the lines of a branch passed over are marked "skipped" in
+// the address column; the directives and the assembled lines are as ever.
+TEST(Conditionals, ListingMarksTheLinesPassedOver) {
+    Workspace ws;
+    ws.write("prog.s", crlf({"  .IF 0", "  NOP", "  .IF 1", "  WAIT", "  .ENDIF", "  .ELSE", "  BPT", "  .ENDIF"}));
+    for (const bool code : {false, true}) {
+        const Result r = ws.run(code ? std::vector<std::string>{"prog.s", "-list", "-code"}
+                                     : std::vector<std::string>{"prog.s", "-list"});
+        EXPECT_EQ(r.status, 0) << r.console;
+        const std::string blank(code ? 28 : 10, ' ');
+        const std::string skipped = "skipped" + std::string(code ? 21 : 3, ' ');
+        const std::string bpt = list_adr(0) + (code ? list_code("F2") : std::string());
+        EXPECT_EQ(ws.read("prog.s.LST"), crlf({blank + "  .IF 0", skipped + "  NOP", skipped + "  .IF 1",
+                                                skipped + "  WAIT", skipped + "  .ENDIF", blank + "  .ELSE",
+                                                bpt + "  BPT", blank + "  .ENDIF"}))
+            << code;
+    }
+}
+
 TEST(Conditionals, FaultsAreErrorsAtTheirLines) {
     const struct {
         const char* what;
