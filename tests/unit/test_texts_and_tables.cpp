@@ -64,6 +64,12 @@ TEST(Texts, CharactersAtAndBeyondTheEnd) {
     t.pop_back();
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(t.back(), '\0');
+    // Characters left behind by a longer text are not read.
+    Text<8> shorter("ABCDEFG");
+    shorter.assign("XY");
+    EXPECT_EQ(shorter.at(2), '\0');
+    EXPECT_EQ(shorter.at(6), '\0');
+    EXPECT_EQ(shorter.str(), "XY");
     EXPECT_TRUE(Text<8>("AB") == std::string_view("AB"));
     EXPECT_FALSE(Text<8>("AB") == std::string_view("ABC"));
 }
