@@ -1,8 +1,8 @@
 // .INCLUDE with a name in double quotes: the token reader folds it to
 // capitals, so the name as written is taken from the source text, from the
 // first double quote to the next one, as long as no character that ends a
-// plain token (blank, tab, parentheses, comma, semicolon, "[", a line end)
-// comes first. Otherwise the name is the token with its first and last
+// plain token (blank, tab, parentheses, comma, semicolon, "[", a line end,
+// the end of the text) comes first. Otherwise the name is the token with its first and last
 // characters dropped.
 #include <gtest/gtest.h>
 
@@ -33,12 +33,15 @@ TEST(IncludeDoubleQuotedNames, WrittenNameOnlyUpToTheClosingQuote) {
         {"a line end before the closing quote", ".INCLUDE \"lib.s\r\nX\"\r\nNOP\r\n", "LIB."},
         // "[" ends the name: the token is "A, the name empty
         {"a bracket before the closing quote", ".INCLUDE \"a[b.s\"\r\nNOP\r\n", ""},
+        // the text ends at Ctrl-Z, the quote behind it is no part of it
+        {"the end of the text before the closing quote", ".INCLUDE \"lib.s\x1A\"\r\n", "LIB."},
     };
     for (const auto& c : cases) {
         Workspace ws;
         ws.write("lib.s", ".BYTE 7\r\n");
         ws.write("lib.s\r\nX", ".BYTE 7\r\n");
         ws.write("a[b.s", ".BYTE 7\r\n");
+        ws.write("lib.s\x1A", ".BYTE 7\r\n");
         ws.write("prog.s", c.source);
         const Result r = ws.run({"prog.s", "-bin"});
         EXPECT_EQ(r.status, 1) << c.what;
