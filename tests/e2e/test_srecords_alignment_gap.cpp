@@ -37,5 +37,18 @@ TEST(SRecordsAlignmentGap, OneByteGapCountsInTheImage) {
     EXPECT_EQ(ws.read("image.srec"), expected);
 }
 
+// With -0 the records hold the image alone: the last data record and the
+// header record are shorter than 32 bytes, here 7 bytes each (a source name
+// of seven characters).
+TEST(SRecordsAlignmentGap, ShortRecordsWithoutFiller) {
+    Workspace ws;
+    ws.write("seven.s", ".BYTE 1,2,3\r\n.ALIGN 4\r\n.BYTE 5,6,7\r\n");
+    const Result r = ws.run({"seven.s", "-srec", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("image.srec"), srecord('0', 0, "seven.s") +
+                                         srecord('1', 0, std::string("\x01\x02\x03\xFF\x05\x06\x07", 7)) +
+                                         srecord('9', 0, ""));
+}
+
 }  // namespace
 }  // namespace velmot::e2e
