@@ -14,6 +14,13 @@
 namespace velmot::e2e {
 namespace {
 
+// The bytes of "8F 0A ..." as one char each.
+std::string raw(const std::string& hex) {
+    std::string s;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 3) s.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return s;
+}
+
 std::string lines_of(const std::string& statement, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += statement + "\n";
@@ -63,15 +70,17 @@ TEST(DisplacementFieldsWrittenEveryPass, SameImageAsWrittenOnce) {
     for (const Case& c : cases) {
         for (const std::string& head : {std::string(), std::string(".ALIGN 268435456\n")}) {
             const std::string source = head + c.source;
-            const Assembly a = assemble_bin(source);
+            Workspace ws;
+            ws.write("prog.s", source);
+            const Result r = ws.run({"prog.s", "-bin"});
             const std::string what = std::string(c.what) + (head.empty() ? "" : ", fields written every pass");
-            EXPECT_EQ(a.status, 0) << what << "\n" << a.console;
-            EXPECT_EQ(a.image, c.bytes) << what;
+            EXPECT_EQ(r.status, 0) << what << "\n" << r.console;
+            EXPECT_EQ(ws.read("code.bin"), image_file(Format::Bin, raw(c.bytes), 1024)) << what;
             long lines = 0;
             for (char ch : source) lines += ch == '\n';
             const long bytes = static_cast<long>(c.bytes.size() + 1) / 3;
-            EXPECT_EQ(a.console, ok_console({.lines = lines, .labels = c.labels, .refs = c.refs, .passes = c.passes,
-                                             .bytes = bytes, .opcodes = c.opcodes, .writer = kRomError}))
+            EXPECT_EQ(r.console, ok_console({.lines = lines, .labels = c.labels, .refs = c.refs, .passes = c.passes,
+                                             .bytes = bytes, .opcodes = c.opcodes}))
                 << what;
         }
     }
