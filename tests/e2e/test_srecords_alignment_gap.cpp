@@ -50,5 +50,19 @@ TEST(SRecordsAlignmentGap, ShortRecordsWithoutFiller) {
                                          srecord('9', 0, ""));
 }
 
+// An image of exactly 64 kbytes (an alignment of 65536 after the last
+// statement) still has two-byte addresses: S1 records and the S9 end.
+TEST(SRecordsAlignmentGap, SixtyFourKilobytesKeepTwoAddressBytes) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n.ALIGN 65536\r\n");
+    const Result r = ws.run({"prog.s", "-srec", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    const std::string image = "\xA2" + std::string(65535, '\xFF');
+    std::string expected = srecord('0', 0, "prog.s");
+    for (uint32_t at = 0; at < 65536; at += 32) expected += srecord('1', at, image.substr(at, 32));
+    expected += srecord('9', 0, "");
+    EXPECT_EQ(ws.read("image.srec"), expected);
+}
+
 }  // namespace
 }  // namespace velmot::e2e
