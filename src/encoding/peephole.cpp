@@ -143,7 +143,8 @@ bool MULDIV_MERGE() {
 }
 
 void RECORD_MOVE(MoveKind kind, int32_t parsed_dest_mode) {
-    const bool reg_dest = G.OPTIMAL && parsed_dest_mode >= 0 && parsed_dest_mode <= 7;
+    // A move of an immediate valued in the closing phase is merged into nothing.
+    const bool reg_dest = G.OPTIMAL && parsed_dest_mode >= 0 && parsed_dest_mode <= 7 && G.SRC.DEFERRED < 0;
     G.MOV_SHORT = kind == MoveKind::QUICK && reg_dest;
     G.MOV_NORM = kind == MoveKind::NORMAL && reg_dest;
     G.MOV_FLOAT = kind == MoveKind::FLOAT && reg_dest;

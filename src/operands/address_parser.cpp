@@ -118,6 +118,23 @@ void relative_operand(Operand& d) {
     GET_C();
 }
 
+// An immediate whose expression names labels: its entry in DEFERRED_FIELDS.
+[[gnu::noinline]] void defer_immediate(Operand& d) {
+    G.ZAHL_DEFERRED = false;
+    d.DEFERRED = static_cast<int32_t>(G.DEFERRED_FIELDS.size());
+    G.DEFERRED_FIELDS.push_back({0, 0, 0, 0, G.LABELS, G.ST.str(), G.TOKEN_PLACE});
+}
+
+// The value of an immediate operand: a number or constant expression, or
+// one that names labels, written in the closing phase (d.DEFERRED).
+[[gnu::always_inline]] inline void immediate_value(Operand& d) {
+    G.DEFER_LABELS = true;
+    GET_ZAHL();
+    G.DEFER_LABELS = false;
+    if (G.ZAHL_DEFERRED) [[unlikely]]
+        defer_immediate(d);
+}
+
 // An operand whose first token stands alone: a register, TOS, @n, an
 // immediate or a label. True, with nothing parsed, where the token grew
 // into an expression that is followed by "(": a displacement after all.
@@ -148,7 +165,7 @@ bool plain_operand(Operand& d, bool source, bool parenthesized) {
         set_label(d);
         d.MODUS = PC_MEMORY;
         if (G.CMPI) {
-            GET_ZAHL();
+            immediate_value(d);
             if (G.KONSTANTE) {
                 d.DISP1 = G.ZAHL;
                 d.MODUS = IMMEDIATE;
@@ -156,7 +173,7 @@ bool plain_operand(Operand& d, bool source, bool parenthesized) {
         }
     } else {
         if (G.CPU_FPU == 'R')
-            GET_ZAHL();
+            immediate_value(d);
         else
             GET_FLOAT();
         if (G.KONSTANTE) {
@@ -190,6 +207,7 @@ void parse_operand(Operand& d, bool source) {
     d.MODUS = -1;
     d.INDEX = -1;
     d.PC_NUM = false;
+    d.DEFERRED = -1;
     // An operand written in parentheses, (R0): the token reader drops the
     // opening one, and the closing one must follow the token. A group that
     // begins an expression, as in (A+3)*4, is read with the expression.

@@ -70,6 +70,24 @@ inline bool write_plain_value(int32_t v) {
 }  // namespace
 
 void WR_IMM(const Operand& op) {
+    if (op.DEFERRED >= 0) [[unlikely]] {
+        // Its bytes are written in the closing phase; here its place.
+        DeferredField& f = G.DEFERRED_FIELDS[static_cast<std::size_t>(op.DEFERRED)];
+        if (G.IMME != 1 && G.IMME != 2 && G.IMME != 4 && G.IMME != 8) {
+            SHOW_ERROR(E_IMMEDIATE);
+            return;
+        }
+        f.record = G.INSTRUC;
+        f.offset = G.MEM_POI - G.INST_MEM[G.INSTRUC];
+        f.refs_before = G.S_LABELS;
+        f.size = G.IMME;
+        ++G.RECH_ANZ;
+        G.RECH_DEF[G.RECH_ANZ] = LABEL_FIELD;
+        G.RECH_VAR[G.RECH_ANZ] = op.DEFERRED;
+        G.RECH_PLACE[G.RECH_ANZ] = op.PLACE;
+        EMIT_FILL(0, G.IMME);
+        return;
+    }
     if (!write_plain_value<ByteOrder::MSB_FIRST>(op.DISP1))
         WR_VALUE(op.DISP1, op.HIGH, G.IMME, ByteOrder::MSB_FIRST, op.PLACE);
 }

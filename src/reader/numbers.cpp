@@ -168,6 +168,14 @@ void expression(std::string_view written) {
         case ExprStatus::SYNTAX: error = SYNTAX; break;
     }
     if (label_with_offset(token)) return;
+    if (r.status == ExprStatus::UNKNOWN_NAME && G.DEFER_LABELS && SCAN_EXPRESSION(token, 0).end == token.size()) {
+        // Labels, where the caller can wait for their addresses: a value of
+        // no quick form and no power of two stands in until then.
+        G.ZAHL_DEFERRED = true;
+        G.KONSTANTE = true;
+        G.ZAHL = INT32_MAX;
+        return;
+    }
     SHOW_ERROR(error);
     G.KONSTANTE = true;
     G.ZAHL = 0;

@@ -291,6 +291,7 @@ struct Operand {
     SourcePlace PLACE;     // where the operand is written
     int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
+    int32_t DEFERRED = -1; // an immediate whose expression names labels: its entry in DEFERRED_FIELDS, -1 none
 };
 
 // What a source being read is: a file from disk (the main file, an include
@@ -316,6 +317,22 @@ struct SourceFrame {
     std::string list_held;       // its text read ahead when the source above began, listed after that one
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
 };
+
+// An immediate whose expression names labels, valued in the closing phase
+// (a LABEL_FIELD entry of the calculation list): the record that holds it,
+// its offset there as written, the label references recorded before it
+// (those of its record before it shrink, and it moves with them), its size
+// and its expression.
+struct DeferredField {
+    int32_t record = 0;
+    int32_t offset = 0;
+    int32_t refs_before = 0;
+    int32_t size = 0;
+    int32_t labels = 0;  // labels defined before it: the place of its local references
+    std::string text;
+    SourcePlace place;
+};
+constexpr uint8_t LABEL_FIELD = 15;  // calculation list: a DeferredField (RECH_VAR its index)
 
 // A source file read by the run: its name and its identity on disk.
 struct InputFile {
@@ -497,6 +514,8 @@ struct RunState {
     bool KONSTANTE = false;  // the last token converted was a number
     int32_t ZAHL = 0;  // the value of the last number converted
     int32_t ZAHL_HIGH = 0;       // upper half of an 8-byte floating-point value
+    bool DEFER_LABELS = false;   // the caller takes an expression with labels, valued in the closing phase
+    bool ZAHL_DEFERRED = false;  // so was the last one: ST is its text, ZAHL a placeholder (cleared by the caller)
 
     // Statement records and the code image.
     Table<uint8_t, 0, MAX_BYTE> MEM_AR{"MEM_AR"};  // the code image, in emission order (records may leave stale bytes)
@@ -534,6 +553,7 @@ struct RunState {
     Table<SourcePlace, 1, RECH_MAX> RECH_PLACE{"RECH_PLACE"};  // calculation list: where the term stands
     int32_t RECH_ANZ = 0;  // entries in the calculation list
     std::vector<std::string> RECH_TEXT;  // the texts of LABEL_EXPRESSION entries (RECH_VARM indexes them)
+    std::vector<DeferredField> DEFERRED_FIELDS;  // immediates valued in the closing phase
     bool MINUS_FLAG = false;  // the next data item or term is subtracted
     bool ENDE_RECH = false;  // the expression being read has ended
     int32_t SUM_I = 0;  // running sum of the deferred calculations (closing phase)

@@ -164,6 +164,21 @@ bool label_address(std::string_view name, int64_t& value) {
     return true;
 }
 
+// A data item whose expression names labels: its text waits for the final
+// addresses, its bytes are reserved.
+void record_label_expression(std::string text, const SourcePlace& place) {
+    ++G.RECH_ANZ;
+    const int32_t n = G.RECH_ANZ;
+    G.RECH_PLACE[n] = place;
+    G.RECH_DEF[n] = LABEL_EXPRESSION;
+    G.RECH_VAR[n] = G.MEM_POI;
+    G.RECH_VARM[n] = static_cast<int32_t>(G.RECH_TEXT.size());
+    G.RECH_VARL[n] = G.IMME;
+    G.RECH_LONG[n] = static_cast<int16_t>(G.LABELS);  // the place of its local references
+    G.RECH_TEXT.push_back(std::move(text));
+    G.MEM_POI += G.IMME;
+}
+
 // A data item read whole from the source text as an expression (see
 // item_needs_expression): its value now, or, where it names a label, an
 // entry of the calculation list with its text, evaluated with the final
@@ -182,17 +197,7 @@ bool whole_expression_item() {
     const SourcePlace place = G.TOKEN_PLACE;
     const ExprResult r = EVAL_EXPRESSION(G.ST.view(), quad ? 64 : 32);
     if (r.status == ExprStatus::UNKNOWN_NAME) {
-        // Labels: the whole text waits for the final addresses.
-        ++G.RECH_ANZ;
-        const int32_t n = G.RECH_ANZ;
-        G.RECH_PLACE[n] = place;
-        G.RECH_DEF[n] = LABEL_EXPRESSION;
-        G.RECH_VAR[n] = G.MEM_POI;
-        G.RECH_VARM[n] = static_cast<int32_t>(G.RECH_TEXT.size());
-        G.RECH_VARL[n] = G.IMME;
-        G.RECH_LONG[n] = static_cast<int16_t>(G.LABELS);  // the place of its local references
-        G.RECH_TEXT.push_back(G.ST.str());
-        G.MEM_POI += G.IMME;
+        record_label_expression(G.ST.str(), place);
         return true;
     }
     if (r.status == ExprStatus::DIV_ZERO) SHOW_ERROR(E_DIV_ZERO);
@@ -204,11 +209,12 @@ bool whole_expression_item() {
     return true;
 }
 
-// The closing phase's evaluation of a LABEL_EXPRESSION entry.
-void eval_label_expression(int32_t i) {
-    const std::string& text = G.RECH_TEXT[static_cast<std::size_t>(G.RECH_VARM[i])];
-    const int32_t size = G.RECH_VARL[i];
-    labels_before_item = G.RECH_LONG[i];
+// The closing phase's evaluation of an expression with labels (local
+// references from the place of `labels` labels defined): its value written
+// at pos in size bytes in the order given, or its error reported at place.
+void eval_into(const std::string& text, int32_t labels, int32_t pos, int32_t size, ByteOrder order,
+               const SourcePlace& place) {
+    labels_before_item = labels;
     const ExprResult r = EVAL_EXPRESSION(text, size == 8 ? 64 : 32, label_address);
     if (r.status == ExprStatus::UNKNOWN_NAME) {
         // As for a label term of a sum: the search's values, the name.
@@ -218,20 +224,37 @@ void eval_label_expression(int32_t i) {
         padded.resize(LAB_LENG, ' ');
         int32_t high, middle, low;
         ST_INT3(padded, high, middle, low);
-        SHOW_NOT_DEFINED(high, middle, low, LONG_NAME_ID(r.name.substr(0, NAME_LENG)), G.RECH_PLACE[i],
-                         "Error in calculation: ");
+        SHOW_NOT_DEFINED(high, middle, low, LONG_NAME_ID(r.name.substr(0, NAME_LENG)), place, "Error in calculation: ");
         return;
     }
     if (r.status != ExprStatus::OK) {
-        const char* what = r.status == ExprStatus::DIV_ZERO ? "division by zero" : "value out of range";
+        const char* what = r.status == ExprStatus::DIV_ZERO ? "division by zero"
+                           : r.status == ExprStatus::SYNTAX ? "syntax error"
+                                                            : "value out of range";
         CONSOLE() << "Error in calculation : " << what << " in " << text << '\n';
         G.ERROR = true;
-        WRITE_DIAGNOSTIC(G.RECH_PLACE[i], "error", std::string("Error in calculation: ") + what + " in " + text);
+        WRITE_DIAGNOSTIC(place, "error", std::string("Error in calculation: ") + what + " in " + text);
         return;
     }
     const uint64_t v = static_cast<uint64_t>(r.value);
-    PATCH_VALUE(G.RECH_VAR[i], static_cast<int32_t>(static_cast<uint32_t>(v)),
-                static_cast<int32_t>(static_cast<uint32_t>(v >> 32)), size, ByteOrder::LSB_FIRST, G.RECH_PLACE[i]);
+    PATCH_VALUE(pos, static_cast<int32_t>(static_cast<uint32_t>(v)), static_cast<int32_t>(static_cast<uint32_t>(v >> 32)),
+                size, order, place);
+}
+
+// The closing phase's evaluation of a LABEL_EXPRESSION entry (a data item).
+void eval_label_expression(int32_t i) {
+    eval_into(G.RECH_TEXT[static_cast<std::size_t>(G.RECH_VARM[i])], G.RECH_LONG[i], G.RECH_VAR[i], G.RECH_VARL[i],
+              ByteOrder::LSB_FIRST, G.RECH_PLACE[i]);
+}
+
+// The closing phase's evaluation of an immediate with labels: its field
+// lies where the shrinking of the label fields of its record before it
+// has left it.
+void eval_label_field(int32_t i) {
+    const DeferredField& f = G.DEFERRED_FIELDS[static_cast<std::size_t>(G.RECH_VAR[i])];
+    int32_t pos = G.INST_MEM[f.record] + f.offset;
+    for (int32_t r = f.refs_before; r >= 1 && G.SOURCE_INS[r] == f.record; --r) pos -= 4 - G.SOURCE_SIZ[r];
+    eval_into(f.text, f.labels, pos, f.size, ByteOrder::MSB_FIRST, f.place);
 }
 
 // The label of the label term at entry i when it is a local reference (and
@@ -286,8 +309,16 @@ void DO_DATA(int row) {
             record_expression();
         } else {
             const LongText token = G.ST;
+            const SourcePlace place = G.TOKEN_PLACE;
+            G.DEFER_LABELS = true;  // a constant defined by labels, LEN .EQU END-START
             GET_ZAHL();
-            if (G.KONSTANTE) {
+            G.DEFER_LABELS = false;
+            if (G.ZAHL_DEFERRED) {
+                G.ZAHL_DEFERRED = false;
+                std::string text = token.str();
+                if (G.MINUS_FLAG) text.insert(text.begin(), '-');
+                record_label_expression(std::move(text), place);
+            } else if (G.KONSTANTE) {
                 WR_DAT(G.MINUS_FLAG ? static_cast<int32_t>(0u - static_cast<uint32_t>(G.ZAHL)) : G.ZAHL,
                        G.MINUS_FLAG ? -1 : 0);
             } else {
@@ -343,6 +374,9 @@ void EVAL_CALCULATIONS() {
                 break;
             case LABEL_EXPRESSION:
                 eval_label_expression(i);
+                break;
+            case LABEL_FIELD:
+                eval_label_field(i);
                 break;
             case ADD_LADR:
             case SUB_LADR:

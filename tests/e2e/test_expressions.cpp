@@ -114,6 +114,14 @@ const BytesCase kCases[] = {
     {"MOVD TAB+4:D,R0\r\nTAB: .DOUBLE 1,2", "17 D8 C0 00 00 0A 01 00 00 00 02 00 00 00"},
     {".QUAD 4294967296", "00 00 00 00 01 00 00 00"},        // literals of 64 bits in a .QUAD
     {".QUAD -X'100000000", "00 00 00 00 FF FF FF FF"},
+    // labels where a value of fixed size stands: an immediate of the
+    // instruction's size, never quick nor a shift, valued after the
+    // displacements have shrunk
+    {"S: MOVD E-S,R0\r\nE: NOP", "17 A0 00 00 00 06 A2"},
+    {"S: CMPD L,E-S\r\nL: NOP\r\nE: NOP", "07 DD 07 00 00 00 08 A2 A2"},  // behind a field that shrinks
+    {"S: MULD E-S,R0\r\nNOP\r\nE:", "CE 23 A0 00 00 00 08 A2"},
+    {"LEN .EQU E-S\r\nS: ADDD LEN,R1\r\n.DOUBLE LEN\r\nE:", "43 A0 00 00 00 0A 0A 00 00 00"},
+    {"S: MOVB E-S,R0\r\nE: .BYTE -(E-S)", "14 A0 03 FD"},
 };
 
 TEST(Expressions, WhereverANumberStands) {
@@ -133,7 +141,9 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
     const ErrorCase cases[] = {
         {"MOVD 1/0,R0", "Error in line 4 : *1/0* Division by zero (prog.s)"},
         {"MOVD COUNT%0,R0", "Error in line 4 : *COUNT%0* Division by zero (prog.s)"},
-        {"MOVD NOPE*2,R0", "Error in line 4 : *NOPE*2* Unknown name in expression (prog.s)"},
+        {"MOVD NOPE~2,R0", "Error in line 4 : *NOPE~2* Unknown name in expression (prog.s)"},  // no expression
+        // a value that must be known while the source is read: labels are an error there
+        {"LEN .EQU E-S\r\nS: MOVD LEN(R1),R0\r\nE:", "Error in line 5 : *LEN* Unknown name in expression (prog.s)"},
         {".WORD 1<<COUNT/0", "Error in line 5 : *1<<COUNT/0* Division by zero (prog.s)"},
         {"MOVD 5*,R0", "Error in line 4 : *5** Syntax Error (prog.s)"},
         {"MOVD (2+3,R0", "Error in line 4 : *2+3* Syntax Error (prog.s)"},
@@ -158,7 +168,7 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
 // A data item whose expression names a label that is never defined is
 // reported by the closing phase, as a label term of a sum is.
 TEST(Expressions, UndefinedLabelInADataExpression) {
-    for (const char* source : {".WORD 2*NOPE", ".WORD NOPE+2", ".QUAD NOPE+1"}) {
+    for (const char* source : {".WORD 2*NOPE", ".WORD NOPE+2", ".QUAD NOPE+1", "MOVD NOPE*2,R0"}) {
         const Assembly a = assemble_bin(kHeader + source + "\r\n");
         EXPECT_EQ(a.status, 1) << source;
         EXPECT_EQ(a.console, closing_console({.lines = 4}) + "Error in calculation :     0   -1    0\n" +

@@ -1,8 +1,8 @@
 // A label with an offset that is no constant expression (a name that is
 // neither a constant nor anything else known), or a label followed by an
-// operator other than + and -, is not split into label and offset: in a general operand that is error 27 " Unknown name in
-// expression" on its line; as a branch target the whole text is the label's
-// name, which is then not defined.
+// operator other than + and -, is not split into label and offset: as a
+// label operand or a branch target the whole text is the label's name,
+// which is then not defined.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,10 +16,12 @@ TEST(LabelOffsetNotAConstant, IsNoLabelWithOffset) {
     // L~1: the name is not followed by + or -, so it carries no offset.
     for (const char* operand : {"L+NOPE", "L~1"}) {
         Workspace ws;
-        ws.write("prog.s", std::string("L: NOP\r\n MOVD ") + operand + ",R0\r\n");
+        ws.write("prog.s", std::string("L: NOP\r\n MOVD R0,") + operand + "\r\n");
         const Result r = ws.run({"prog.s", "-bin"});
         EXPECT_EQ(r.status, 1) << operand;
-        EXPECT_EQ(r.console, error_console(error_line(2, operand, " Unknown name in expression"))) << operand;
+        EXPECT_EQ(r.console, kBanner + kProgress + "\r     2\n     1 Destination-Labels\n" + "Error : Destination of " +
+                                 pad12(operand) + " not defined !\n" + kSorry)
+            << operand;
         EXPECT_FALSE(ws.exists("code.bin")) << operand;
     }
     {
