@@ -1,6 +1,7 @@
 #include "encoding/peephole.h"
 
 #include "encoding/opcode_table.h"
+#include "image/code_image.h"
 #include "operands/emission.h"
 #include "state/state.h"
 
@@ -26,9 +27,9 @@ inline uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(static_cast<uin
 
 // The destination register of a three-byte format over bytes 1 and 2.
 void set_three_byte_head(int32_t j) {
-    G.MEM_AR[j] = low_byte(G.OP_PATTERN);
-    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 0x3F) + ((G.DEST.MODUS & 3) << 6));
-    G.MEM_AR[j + 2] = low_byte((G.MEM_AR[j + 2] & 0xF8) | (G.DEST.MODUS >> 2));
+    SET_IMAGE_BYTE(j, low_byte(G.OP_PATTERN));
+    SET_IMAGE_BYTE(j + 1, low_byte(((G.OP_PATTERN >> 8) & 0x3F) + ((G.DEST.MODUS & 3) << 6)));
+    SET_IMAGE_BYTE(j + 2, low_byte((IMAGE_BYTE(j + 2) & 0xF8) | (G.DEST.MODUS >> 2)));
 }
 
 // The move's last label reference, if it belongs to the move's record.
@@ -40,10 +41,8 @@ inline bool move_has_last_reference() {
 // move's bytes move one position up.
 void MAKE_OPT() {
     const int32_t j = withdraw_record();
-    if (move_has_last_reference())
-        G.SOURCE_OFF[G.S_LABELS] =
-            static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", G.SOURCE_OFF[G.S_LABELS] + 1, 0, 255));
-    for (int32_t q = j + G.INST_LENG[G.INSTRUC] - 1; q >= j; --q) G.MEM_AR[q + 1] = G.MEM_AR[q];
+    if (move_has_last_reference()) MOVE_LAST_REFERENCE(1);
+    MOVE_IMAGE_BYTES(j, j + G.INST_LENG[G.INSTRUC], 1);
     set_three_byte_head(j);
     ++G.MEM_POI;
 }
@@ -66,21 +65,21 @@ bool QUICK_MERGE(int32_t kept_disp1_s) {
         }
         const int32_t j = withdraw_record();
         const int32_t n = static_cast<int32_t>((0u - static_cast<uint32_t>(kept_disp1_s)) & 0xF);
-        G.MEM_AR[j] = low_byte((G.MEM_AR[j] & 0x0F) + ((n & 1) << 7));
-        G.MEM_AR[j + 1] = low_byte((n >> 1) + (G.DEST.MODUS << 3));
+        SET_IMAGE_BYTE(j, low_byte((IMAGE_BYTE(j) & 0x0F) + ((n & 1) << 7)));
+        SET_IMAGE_BYTE(j + 1, low_byte((n >> 1) + (G.DEST.MODUS << 3)));
         return true;
     }
     const int32_t j = withdraw_record();
-    G.MEM_AR[j] = low_byte(((G.OP_PATTERN & 0x1C) << 2) | (G.MEM_AR[j] & 0x8F));
-    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 7) + (G.DEST.MODUS << 3));
+    SET_IMAGE_BYTE(j, low_byte(((G.OP_PATTERN & 0x1C) << 2) | (IMAGE_BYTE(j) & 0x8F)));
+    SET_IMAGE_BYTE(j + 1, low_byte((IMAGE_BYTE(j + 1) & 7) + (G.DEST.MODUS << 3)));
     return true;
 }
 
 bool TWO_BYTE_MERGE() {
     if (!matches(G.MOV_NORM)) return false;
     const int32_t j = withdraw_record();
-    G.MEM_AR[j] = low_byte((G.OP_PATTERN & 0x3F) + ((G.DEST.MODUS & 3) << 6));
-    G.MEM_AR[j + 1] = low_byte((G.MEM_AR[j + 1] & 0xF8) + (G.DEST.MODUS >> 2));
+    SET_IMAGE_BYTE(j, low_byte((G.OP_PATTERN & 0x3F) + ((G.DEST.MODUS & 3) << 6)));
+    SET_IMAGE_BYTE(j + 1, low_byte((IMAGE_BYTE(j + 1) & 0xF8) + (G.DEST.MODUS >> 2)));
     return true;
 }
 
@@ -100,14 +99,14 @@ bool FLOAT_MERGE() {
 bool CHECK_MERGE() {
     if (!matches(G.MOV_NORM, false)) return false;
     G.MEM_POI = withdraw_record();
-    if (move_has_last_reference()) --G.S_LABELS;
+    if (move_has_last_reference()) WITHDRAW_LAST_REFERENCE();
     const Operand& kept = G.CHECK_SRC;
     G.SRC.DISP1 = kept.DISP1;
     G.SRC.DISP2 = kept.DISP2;
     G.SRC.INDEX = kept.INDEX;
     G.SRC.PC_NUM = kept.PC_NUM;
     if (G.SRC.INDEX != -1) {
-        G.SRC.MODUS = (G.MEM_AR[G.MEM_POI + 1] >> 3) & 0x1F;
+        G.SRC.MODUS = (IMAGE_BYTE(G.MEM_POI + 1) >> 3) & 0x1F;
         G.SRC.MODUS_IN = kept.MODUS;
     } else {
         G.SRC.MODUS = kept.MODUS;
@@ -120,7 +119,7 @@ bool CHECK_MERGE() {
 bool MULDIV_MERGE() {
     if (!matches(G.MOV_NORM || G.MOV_SHORT)) return false;
     const bool immediate_move =
-        G.MOV_SHORT || (G.MOV_NORM && (G.MEM_AR[G.INST_MEM[G.INSTRUC - 1] + 1] & 0xF8) == 0xA0);
+        G.MOV_SHORT || (G.MOV_NORM && (IMAGE_BYTE(G.INST_MEM[G.INSTRUC - 1] + 1) & 0xF8) == 0xA0);
     if (!immediate_move) {
         MAKE_OPT();
         return true;
@@ -134,10 +133,10 @@ bool MULDIV_MERGE() {
     // The move of a power of two and the MUL or DIV become one shift.
     const int32_t j = withdraw_record();
     const bool mul = IS_MUL(G.OP_PATTERN);
-    G.MEM_AR[j] = 0x4E;
-    G.MEM_AR[j + 2] = low_byte((G.DEST.MODUS >> 2) | 0xA0);
-    G.MEM_AR[j + 1] = low_byte(((G.OP_PATTERN >> 8) & 3) | (mul ? 0x14 : 4) | ((G.DEST.MODUS & 3) << 6));
-    G.MEM_AR[j + 3] = low_byte(mul ? k : -k);
+    SET_IMAGE_BYTE(j, 0x4E);
+    SET_IMAGE_BYTE(j + 2, low_byte((G.DEST.MODUS >> 2) | 0xA0));
+    SET_IMAGE_BYTE(j + 1, low_byte(((G.OP_PATTERN >> 8) & 3) | (mul ? 0x14 : 4) | ((G.DEST.MODUS & 3) << 6)));
+    SET_IMAGE_BYTE(j + 3, low_byte(mul ? k : -k));
     G.MEM_POI = j + 4;
     return true;
 }

@@ -64,6 +64,42 @@ int32_t PATCH_VALUE(int32_t pos, int32_t low, int32_t high, int32_t size, ByteOr
     return size;
 }
 
+void EMIT_BYTES(const char* s, std::size_t n) {
+    if (n == 0) return;
+    const long last = static_cast<long>(G.MEM_POI) + static_cast<long>(n) - 1;
+    if (last <= MAX_BYTE) {
+        std::memcpy(G.MEM_AR.range(G.MEM_POI, last), s, n);
+        G.MEM_POI += static_cast<int32_t>(n);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) EMIT_BYTE(static_cast<unsigned char>(s[k]));  // stops at the first beyond
+}
+
+void MOVE_IMAGE_BYTES(int32_t tail, int32_t end, int32_t delta) {
+    if (tail >= end) return;
+    const long first = delta < 0 ? static_cast<long>(tail) + delta : tail;
+    const long last = delta < 0 ? end - 1L : end - 1L + delta;
+    if (first >= 0 && last <= MAX_BYTE) {
+        uint8_t* const m = G.MEM_AR.range(first, last);
+        std::memmove(m + (tail - first) + delta, m + (tail - first), static_cast<std::size_t>(end - tail));
+        return;
+    }
+    // Outside the image: byte by byte, so that the run stops at the first
+    // position outside.
+    if (delta < 0) {
+        for (int32_t q = tail; q < end; ++q) G.MEM_AR[q + delta] = G.MEM_AR[q];
+    } else {
+        for (int32_t q = end - 1; q >= tail; --q) G.MEM_AR[q + delta] = G.MEM_AR[q];
+    }
+}
+
+void MOVE_LAST_REFERENCE(int32_t delta) {
+    G.SOURCE_OFF[G.S_LABELS] =
+        static_cast<uint8_t>(CHECK_RANGE("SOURCE_OFF", G.SOURCE_OFF[G.S_LABELS] + delta, 0, 255));
+}
+
+void WITHDRAW_LAST_REFERENCE() { --G.S_LABELS; }
+
 void EMIT_FILL(uint8_t b, int64_t count) {
     if (count < 1) return;
     uint8_t* const m = G.MEM_AR.range(G.MEM_POI, static_cast<long>(G.MEM_POI + count - 1));

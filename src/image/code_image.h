@@ -34,6 +34,45 @@ inline void EMIT_BYTE(int32_t b) {
     ++G.MEM_POI;
 }
 
+// Appends the n bytes at s at MEM_POI. An image without room for all of
+// them stops the run at its first position beyond the capacity.
+void EMIT_BYTES(const char* s, std::size_t n);
+
+// Appends the first n (1 to 3) bytes of v at MEM_POI, its least
+// significant byte first: the opcode bytes of an instruction.
+inline void EMIT_LOW_BYTES(uint32_t v, int32_t n) {
+    // The n positions checked at once: a fault names the first one outside,
+    // as appending the bytes one by one would.
+    uint8_t* const m = G.MEM_AR.range(G.MEM_POI, static_cast<long>(G.MEM_POI) + n - 1);
+    m[0] = static_cast<uint8_t>(v);
+    if (n > 1) m[1] = static_cast<uint8_t>(v >> 8);
+    if (n > 2) m[2] = static_cast<uint8_t>(v >> 16);
+    G.MEM_POI += n;
+}
+
+// Appends the n (2 or 4) bytes of v in the given order.
+template <bool MSB_FIRST>
+inline void EMIT_ORDERED(uint32_t v, int n) {
+    uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + n - 1L);
+    for (int k = 0; k < n; ++k) m[k] = static_cast<uint8_t>(v >> (MSB_FIRST ? 8 * (n - 1 - k) : 8 * k));
+    G.MEM_POI += n;
+}
+
+// A byte written already, and its change: the merges of the peephole
+// optimisation rewrite the record just closed.
+inline uint8_t IMAGE_BYTE(int32_t pos) { return G.MEM_AR[pos]; }
+inline void SET_IMAGE_BYTE(int32_t pos, int32_t b) { G.MEM_AR[pos] = static_cast<uint8_t>(static_cast<uint32_t>(b)); }
+
+// Moves the bytes tail..end - 1 by delta positions (the lowest first when
+// they move down, the highest first when they move up). A move that
+// reaches outside the image stops the run at the first position outside.
+void MOVE_IMAGE_BYTES(int32_t tail, int32_t end, int32_t delta);
+
+// The last label reference recorded: its field moves by delta bytes within
+// its record, or it is withdrawn (its record is written anew).
+void MOVE_LAST_REFERENCE(int32_t delta);
+void WITHDRAW_LAST_REFERENCE();
+
 // Appends count copies of the byte b at MEM_POI (none for a count below 1).
 // An image without room for all of them stops the run at its first
 // position beyond the capacity, as appending them one by one would.

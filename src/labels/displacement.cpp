@@ -87,26 +87,6 @@ void compute_addresses(const Records& r) {
     }
 }
 
-// Moves the bytes tail..end - 1 of the code image by delta positions, the
-// lowest first when they move down, the highest first when they move up.
-void move_bytes(int32_t tail, int32_t end, int32_t delta) {
-    if (tail >= end) return;
-    const long first = delta < 0 ? static_cast<long>(tail) + delta : tail;
-    const long last = delta < 0 ? end - 1L : end - 1L + delta;
-    if (first >= 0 && last <= MAX_BYTE) {
-        uint8_t* const m = G.MEM_AR.range(first, last);
-        std::memmove(m + (tail - first) + delta, m + (tail - first), static_cast<std::size_t>(end - tail));
-        return;
-    }
-    // A move that reaches outside the image stops the run at the first
-    // position outside, byte by byte.
-    if (delta < 0) {
-        for (int32_t q = tail; q < end; ++q) G.MEM_AR[q + delta] = G.MEM_AR[q];
-    } else {
-        for (int32_t q = end - 1; q >= tail; --q) G.MEM_AR[q + delta] = G.MEM_AR[q];
-    }
-}
-
 // The label references, indexed 1..S_LABELS + 1 (the end entry).
 struct References {
     int32_t count = G.S_LABELS;
@@ -171,7 +151,7 @@ PassCounts field_pass(const Records& records, const References& references, bool
             // The record's bytes behind the field move with it.
             const int32_t delta = n - size;
             const int32_t len = rec.leng[v];
-            move_bytes(p + size, rec.mem[v] + len, delta);
+            MOVE_IMAGE_BYTES(p + size, rec.mem[v] + len, delta);
             ref.siz[i] = static_cast<uint8_t>(n);
             rec.leng[v] = len + delta;
             if (ref.ins[i + 1] == v)

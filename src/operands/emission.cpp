@@ -10,15 +10,7 @@
 namespace velmot {
 
 void WR_OPCODE() {
-    const uint32_t p = static_cast<uint32_t>(G.OP_PATTERN);
-    const int32_t n = G.SIZE > 2 ? 3 : G.SIZE > 1 ? 2 : 1;
-    // The n positions checked at once: a fault names the first one outside,
-    // as appending the bytes one by one would.
-    uint8_t* const m = G.MEM_AR.range(G.MEM_POI, static_cast<long>(G.MEM_POI) + n - 1);
-    m[0] = static_cast<uint8_t>(p);
-    if (n > 1) m[1] = static_cast<uint8_t>(p >> 8);
-    if (n > 2) m[2] = static_cast<uint8_t>(p >> 16);
-    G.MEM_POI += n;
+    EMIT_LOW_BYTES(static_cast<uint32_t>(G.OP_PATTERN), G.SIZE > 2 ? 3 : G.SIZE > 1 ? 2 : 1);
 }
 
 void WR_INDEX_OF(Operand& op) {
@@ -38,30 +30,18 @@ namespace {
 template <ByteOrder ORDER>
 inline bool write_plain_value(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
-    auto byte = [u](int k, int n) {  // byte k of n in ORDER
-        const int shift = ORDER == ByteOrder::MSB_FIRST ? 8 * (n - 1 - k) : 8 * k;
-        return static_cast<uint8_t>(u >> shift);
-    };
     switch (G.IMME) {
         case 1:
             if (v > 255 || v < -256) return false;
-            G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(u);
-            G.MEM_POI += 1;
+            EMIT_BYTE(static_cast<int32_t>(u));
             return true;
-        case 2: {
+        case 2:
             if (v > 65535 || v < -65536) return false;
-            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 1L);
-            m[0] = byte(0, 2);
-            m[1] = byte(1, 2);
-            G.MEM_POI += 2;
+            EMIT_ORDERED<ORDER == ByteOrder::MSB_FIRST>(u, 2);
             return true;
-        }
-        case 4: {
-            uint8_t* const m = G.MEM_AR.range(G.MEM_POI, G.MEM_POI + 3L);
-            for (int k = 0; k < 4; ++k) m[k] = byte(k, 4);
-            G.MEM_POI += 4;
+        case 4:
+            EMIT_ORDERED<ORDER == ByteOrder::MSB_FIRST>(u, 4);
             return true;
-        }
         default:
             return false;
     }

@@ -298,10 +298,7 @@ void DO_DATA(int row) {
                     const std::size_t close = text.find('\'', G.TOKEN_POS + 1);
                     chars = text.substr(G.TOKEN_POS + 1, close == std::string_view::npos ? 0 : close - G.TOKEN_POS - 1);
                 }
-                for (const char c : chars) {
-                    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(c);
-                    ++G.MEM_POI;
-                }
+                EMIT_BYTES(chars.data(), chars.size());
             } else {
                 SHOW_ERROR(E_CONST_EXPECTED);
             }

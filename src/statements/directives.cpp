@@ -138,10 +138,7 @@ inline int c_escape(char c) {
     }
 }
 
-inline void store_byte(int32_t b) {
-    G.MEM_AR[G.MEM_POI] = static_cast<uint8_t>(b);
-    ++G.MEM_POI;
-}
+inline void store_byte(int32_t b) { EMIT_BYTE(b); }
 
 // The plain characters of a string up to its next quote or backslash, at
 // once, where the image and the listing text have room for all of them;
@@ -159,8 +156,7 @@ void plain_string_run() {
     if (n == 0) return;
     const bool room = G.MEM_POI + n <= MAX_BYTE + 1L && (!G.LIST_FILE || G.LIST_COU + n <= MAX_LIST);
     if (room) {
-        std::memcpy(G.MEM_AR.range(G.MEM_POI, G.MEM_POI + n - 1), at, static_cast<std::size_t>(n));
-        G.MEM_POI += static_cast<int32_t>(n);
+        EMIT_BYTES(at, static_cast<std::size_t>(n));
         READ_RUN(static_cast<std::size_t>(n));
     } else {
         for (long k = 0; k < n; ++k) store_byte(static_cast<unsigned char>(read_string_char()));
