@@ -25,6 +25,9 @@ TEST(ExpressionNumberForms, LiteralsEndAtTheirLastDigit) {
         {".DOUBLE X'1<<4", "10 00 00 00"},
         {".DOUBLE X'A>>1<<2", "14 00 00 00"},
         {".QUAD X'F+1", "10 00 00 00 00 00 00 00"},
+        // 64 bits for .QUAD: the quote of B' and X' opens no text
+        {".QUAD B'1<<40", "00 00 00 00 00 01 00 00"},
+        {".QUAD X'1<<40", "00 00 00 00 00 01 00 00"},
         // MOVD: 17, the immediate source (mode 20) in bits 11-15, the
         // immediate most significant byte first
         {"MOVD X'F*2,R0", "17 A0 00 00 00 1E"},

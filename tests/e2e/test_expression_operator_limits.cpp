@@ -30,6 +30,10 @@ TEST(ExpressionOperatorLimits, ValuesAtTheEdges) {
         {".DOUBLE 0>>40", "00 00 00 00"},
         {".DOUBLE -8>>32", "FF FF FF FF"},
         {".DOUBLE -8>>-1", "FF FF FF FF"},
+        // 32 bits: every step wraps, a value with the top bit set is negative
+        {".DOUBLE X'80000000>>4", "00 00 00 F8"},
+        {".DOUBLE X'FFFFFFFF/2", "00 00 00 00"},
+        {".DOUBLE X'40000000*4/4", "00 00 00 00"},
         {".QUAD 1<<63", "00 00 00 00 00 00 00 80"},
         {".QUAD 1<<64", "00 00 00 00 00 00 00 00"},
         {".QUAD -1>>64", "FF FF FF FF FF FF FF FF"},
