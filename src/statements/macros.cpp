@@ -25,23 +25,6 @@ inline bool name_char(char c) {
     return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '$';
 }
 
-// The rest of the line of the directive or macro name just read, as
-// written, up to a comment outside quotes or the line end; empty where its
-// token ended its line.
-std::string rest_of_line() {
-    std::string rest;
-    if (G.LIST_CTRL || G.INFI.pos() == 0 || G.C == ' ') return rest;
-    const std::string_view text = G.INFI.text();
-    bool quoted = false;
-    for (std::size_t p = G.INFI.pos() - 1; p < text.size(); ++p) {
-        const char c = text[p];
-        if (c == '\r' || c == '\n' || (!quoted && c == ';')) break;
-        if (c == '\'' || c == '"') quoted = !quoted;
-        rest.push_back(c);
-    }
-    return rest;
-}
-
 std::string trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -170,7 +153,7 @@ void begin_expansion(std::string text, const std::string& name, const SourcePlac
 
 void DO_MACRO(int) {
     const SourcePlace place = G.TOKEN_PLACE;
-    const std::string rest = rest_of_line();
+    const std::string rest = REST_OF_LINE();
     // The name, then the parameters, separated by commas or blanks.
     std::size_t p = 0;
     while (p < rest.size() && (rest[p] == ' ' || rest[p] == '\t')) ++p;
@@ -272,7 +255,7 @@ bool EXPAND_MACRO(std::string_view name) {
     if (found == G.MACRO_INDEX.end()) return false;
     const SourcePlace place = G.TOKEN_PLACE;
     const Macro& m = G.MACROS[static_cast<std::size_t>(found->second)];
-    const std::vector<std::string> args = split_arguments(rest_of_line());
+    const std::vector<std::string> args = split_arguments(REST_OF_LINE());
     if (args.size() > m.params.size()) {
         SHOW_ERROR(E_MACRO_ARGUMENTS);
         FINISH_LINE();

@@ -11,14 +11,24 @@ inline char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c 
 
 }  // namespace
 
-std::string OPERAND_OF_LINE() {
-    std::string operand;
-    if (G.LIST_CTRL || G.INFI.pos() == 0 || G.C == ' ') return operand;
+std::string REST_OF_LINE() {
+    std::string rest;
+    if (G.LIST_CTRL || G.INFI.pos() == 0 || G.C == ' ') return rest;
     const std::string_view text = G.INFI.text();
     bool quoted = false;
     for (std::size_t p = G.INFI.pos() - 1; p < text.size(); ++p) {
         const char c = text[p];
         if (c == '\r' || c == '\n' || (!quoted && c == ';')) break;
+        if (c == '\'' || c == '"') quoted = !quoted;
+        rest.push_back(c);
+    }
+    return rest;
+}
+
+std::string OPERAND_OF_LINE() {
+    std::string operand;
+    bool quoted = false;
+    for (const char c : REST_OF_LINE()) {
         if (c == '\'' || c == '"') quoted = !quoted;
         if (!quoted && (c == ' ' || c == '\t')) continue;
         operand.push_back(quoted ? c : capital(c));

@@ -10,6 +10,11 @@
 
 namespace velmot {
 
+// The rest of the line of the token just read, from its lookahead on, as
+// written, up to a comment outside quotes or the line end; empty where the
+// token ended its line.
+std::string REST_OF_LINE();
+
 // The operand of the directive just read, as the rest of its line: blanks
 // outside quotes dropped, letters in capitals outside quotes, up to a
 // comment or the line end. Empty where the directive's token ended its line.
