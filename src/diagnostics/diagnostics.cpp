@@ -183,6 +183,7 @@ void IO_ERROR(const std::string& action, const std::string& file, int err) {
     std::ostream& out = CONSOLE();
     out << "Error : cannot " << action << " file \"" << file << "\" : " << std::strerror(err)
         << " (error " << err << ")\n";
+    DIAGNOSTICS() << "velmot: error: " << file << ": " << std::strerror(err) << '\n';
     out.flush();
     throw RunStop{err > 0 && err < 256 ? err : 1};
 }

@@ -160,6 +160,7 @@ int run_assembly(const std::vector<std::string>& args) {
     G.FILE_NAME = G.MAIN_NAME;
     if (!G.INFI.open(G.FIRST_ARG)) {
         out << "%-I- Anything wrong with input-file !: " << first << '\n';
+        DIAGNOSTICS() << "velmot: error: " << first << ": " << G.INFI.open_error() << '\n';
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }

@@ -70,7 +70,8 @@ void DO_INCLUDE() {
         G.ERROR_PLACE = G.TOKEN_PLACE;
         if (ERROR_SLOT()) {
             CONSOLE() << "\r%-I- Anything wrong with input-file !: " << spellings[0] << '\n';
-            WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", "cannot read include file '" + spellings[0] + "'");
+            WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error",
+                             "cannot read include file '" + spellings[0] + "': " + search.why);
             REPORT_INCLUDE_NOT_FOUND(spellings[0], search);
         }
         return;

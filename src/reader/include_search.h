@@ -26,6 +26,7 @@ struct IncludeSearch {
     std::string name;                 // the spelling found
     std::string path;                 // the path opened
     std::vector<std::string> tried;   // every path tried, in order
+    std::string why;                  // why the first place tried could not be read
 };
 IncludeSearch OPEN_INCLUDE(SourceFile& file, const std::vector<std::string>& spellings);
 

@@ -181,14 +181,25 @@ bool SourceFile::open(const std::string& name) {
     // Only a regular file is read: a device or a FIFO may never end, and a
     // FIFO would block the open itself.
     struct stat st;
-    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_SOURCE_BYTES)
+    // Why a file is not read, for the message that says so.
+    auto refuse = [this](const struct stat& s) {
+        open_error_ = S_ISDIR(s.st_mode)   ? std::strerror(EISDIR)
+                      : !S_ISREG(s.st_mode) ? "not a regular file"
+                                            : "larger than 16 MB";
         return false;
+    };
+    auto failed_with = [this](int err) {
+        open_error_ = std::strerror(err);
+        return false;
+    };
+    if (::stat(name.c_str(), &st) != 0) return failed_with(errno);
+    if (!S_ISREG(st.st_mode) || st.st_size > MAX_SOURCE_BYTES) return refuse(st);
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return failed_with(errno);
     // The file opened must be the regular file looked at.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_SOURCE_BYTES) {
         ::close(fd);
-        return false;
+        return refuse(st);
     }
     close();
     const std::size_t size = static_cast<std::size_t>(st.st_size);
@@ -236,12 +247,18 @@ bool SourceFile::open(const std::string& name) {
         }
         const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed = true;
+        if (n < 0) {
+            failed = true;
+            open_error_ = std::strerror(errno);
+        }
         if (n <= 0) break;
         have += static_cast<std::size_t>(n);
     }
     // A file that grows while it is read is held to the same limit.
-    if (static_cast<long long>(have) > MAX_SOURCE_BYTES) failed = true;
+    if (static_cast<long long>(have) > MAX_SOURCE_BYTES) {
+        failed = true;
+        open_error_ = "larger than 16 MB";
+    }
     text.resize(have);  // shorter: nothing is written
     ::close(fd);
     if (failed) return false;

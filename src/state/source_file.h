@@ -29,6 +29,9 @@ public:
     // short while it is mapped ends the program with a message and exit
     // status 1 (see source_file.cpp), before any output file exists.
     bool open(const std::string& name);
+    // Why the last open failed, as the system says it ("No such file or
+    // directory", "Is a directory", ...).
+    const std::string& open_error() const { return open_error_; }
     // Makes the given text the file's content (used by tests and by open):
     // the text after a byte-order mark, its lone line ends completed.
     void assign(std::string text);
@@ -87,6 +90,7 @@ private:
     std::size_t end_ = 0;  // the first Ctrl-Z in the text, or its size
     bool open_ = false;
     unsigned long long dev_ = 0, ino_ = 0;
+    std::string open_error_;
 };
 
 // Speed: memory the run has written already costs no page faults, a fresh

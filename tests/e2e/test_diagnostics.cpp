@@ -53,7 +53,7 @@ TEST(Diagnostics, EveryErrorAndWarningHasAnEditorLine) {
         {"after an include file, the main file again", ".INCLUDE 'sub/ok.s'\r\nNOP\r\n BAR\r\n", {"prog.s"},
          {"prog.s:3:2: error: Syntax Error at 'BAR'"}},
         {"an include file that cannot be read", "\r\n .INCLUDE 'none.s'\r\n", {"prog.s"},
-         {"prog.s:2:11: error: cannot read include file 'none.s'"}},
+         {"prog.s:2:11: error: cannot read include file 'none.s': No such file or directory"}},
         {"undefined labels: each reference", "  BR LOOP\r\nL: BEQ LOOP\r\n  MOVD DONE,R0\r\n", {"prog.s"},
          {"prog.s:1:6: error: Destination of LOOP not defined", "prog.s:2:8: error: Destination of LOOP not defined",
           "prog.s:3:8: error: Destination of DONE not defined"}},

@@ -81,7 +81,8 @@ TEST(OutputStreams, PipeGetsNothingWhenAnotherOutputFails) {
     EXPECT_EQ(r.status, 21);
     EXPECT_EQ(r.console, "");
     EXPECT_EQ(r.errors, closing_console({.lines = 1}) +
-                            " write LIST-File ... Error : cannot create file \"prog.s.LST\" : Is a directory (error 21)\n");
+                            " write LIST-File ... Error : cannot create file \"prog.s.LST\" : Is a directory (error 21)\n" +
+                            "velmot: error: prog.s.LST: Is a directory\n");
     EXPECT_EQ(ws.files(), (std::vector<std::string>{"prog.s", "prog.s.LST"}));
 }
 
