@@ -10,20 +10,12 @@ namespace velmot::e2e {
 namespace {
 
 TEST(DataItemAtEndOfFile, ReadWhole) {
-    const struct {
-        const char* source;
-        const char* bytes;
-    } cases[] = {
+    expect_images({
         {".QUAD 1<<40", "00 00 00 00 00 01 00 00"},
         {".QUAD X'80000000*2", "00 00 00 00 01 00 00 00"},
         {".BYTE 1\r\n.QUAD 7,X'40000000*8", "01 07 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00"},
         {".DOUBLE 2*3", "06 00 00 00"},
-    };
-    for (const auto& c : cases) {
-        const Assembly a = assemble_bin(c.source);
-        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
-        EXPECT_EQ(a.image, c.bytes) << c.source;
-    }
+    });
 }
 
 }  // namespace

@@ -13,31 +13,23 @@ namespace velmot::e2e {
 namespace {
 
 TEST(ExpressionNumberForms, LiteralsEndAtTheirLastDigit) {
-    const struct {
-        const char* source;
-        const char* bytes;
-    } cases[] = {
+    expect_images({
         // .DOUBLE items, least significant byte first
-        {".DOUBLE X'F*2", "1E 00 00 00"},
-        {".DOUBLE B'1*3", "03 00 00 00"},
-        {".DOUBLE 3*X'F", "2D 00 00 00"},
-        {".DOUBLE X'F0>>4", "0F 00 00 00"},
-        {".DOUBLE X'1<<4", "10 00 00 00"},
-        {".DOUBLE X'A>>1<<2", "14 00 00 00"},
-        {".QUAD X'F+1", "10 00 00 00 00 00 00 00"},
+        {".DOUBLE X'F*2\r\n", "1E 00 00 00"},
+        {".DOUBLE B'1*3\r\n", "03 00 00 00"},
+        {".DOUBLE 3*X'F\r\n", "2D 00 00 00"},
+        {".DOUBLE X'F0>>4\r\n", "0F 00 00 00"},
+        {".DOUBLE X'1<<4\r\n", "10 00 00 00"},
+        {".DOUBLE X'A>>1<<2\r\n", "14 00 00 00"},
+        {".QUAD X'F+1\r\n", "10 00 00 00 00 00 00 00"},
         // 64 bits for .QUAD: the quote of B' and X' opens no text
-        {".QUAD B'1<<40", "00 00 00 00 00 01 00 00"},
-        {".QUAD X'1<<40", "00 00 00 00 00 01 00 00"},
+        {".QUAD B'1<<40\r\n", "00 00 00 00 00 01 00 00"},
+        {".QUAD X'1<<40\r\n", "00 00 00 00 00 01 00 00"},
         // MOVD: 17, the immediate source (mode 20) in bits 11-15, the
         // immediate most significant byte first
-        {"MOVD X'F*2,R0", "17 A0 00 00 00 1E"},
-        {"MOVD X'C0>>2,R0", "17 A0 00 00 00 30"},
-    };
-    for (const auto& c : cases) {
-        const Assembly a = assemble_bin(std::string(c.source) + "\r\n");
-        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
-        EXPECT_EQ(a.image, c.bytes) << c.source;
-    }
+        {"MOVD X'F*2,R0\r\n", "17 A0 00 00 00 1E"},
+        {"MOVD X'C0>>2,R0\r\n", "17 A0 00 00 00 30"},
+    });
 }
 
 }  // namespace

@@ -11,23 +11,15 @@ namespace velmot::e2e {
 namespace {
 
 TEST(MulDivPowersOfTwo, BecomeShiftsFromTwoOn) {
-    const struct {
-        const char* source;
-        const char* bytes;
-    } cases[] = {
-        {"MULD 2,R0", "4E 17 A0 01"},            // LSHD 1,R0
-        {"DIVD 2,R1", "4E 47 A0 FF"},            // ASHD -1,R1
-        {"MULW 2,R2", "4E 95 A0 01"},            // LSHW 1,R2
-        {"DIVB 2,R0", "4E 04 A0 FF"},            // ASHB -1,R0
-        {"MULD 536870912,R0", "4E 17 A0 1D"},    // 2^29: LSHD 29,R0
-        {"MULD 1,R0", "CE 23 A0 00 00 00 01"},   // 1 is no shift
-        {"MULD 3,R0", "CE 23 A0 00 00 00 03"},
-    };
-    for (const auto& c : cases) {
-        const Assembly a = assemble_bin(std::string(c.source) + "\r\n");
-        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
-        EXPECT_EQ(a.image, c.bytes) << c.source;
-    }
+    expect_images({
+        {"MULD 2,R0\r\n", "4E 17 A0 01"},            // LSHD 1,R0
+        {"DIVD 2,R1\r\n", "4E 47 A0 FF"},            // ASHD -1,R1
+        {"MULW 2,R2\r\n", "4E 95 A0 01"},            // LSHW 1,R2
+        {"DIVB 2,R0\r\n", "4E 04 A0 FF"},            // ASHB -1,R0
+        {"MULD 536870912,R0\r\n", "4E 17 A0 1D"},    // 2^29: LSHD 29,R0
+        {"MULD 1,R0\r\n", "CE 23 A0 00 00 00 01"},   // 1 is no shift
+        {"MULD 3,R0\r\n", "CE 23 A0 00 00 00 03"},
+    });
 }
 
 }  // namespace

@@ -13,32 +13,24 @@ namespace velmot::e2e {
 namespace {
 
 TEST(QuickFormRanges, EndsOfEachRange) {
-    const struct {
-        const char* source;
-        const char* bytes;
-    } cases[] = {
-        {"MOVD 7,R0", "DF 03"},
-        {"MOVD -8,R0", "5F 04"},
-        {"MOVD 8,R0", "17 A0 00 00 00 08"},
-        {"MOVD -9,R0", "17 A0 FF FF FF F7"},
-        {"ADDD 7,R0", "8F 03"},
-        {"ADDD -8,R0", "0F 04"},
-        {"ADDD 8,R0", "03 A0 00 00 00 08"},
-        {"ADDD -9,R0", "03 A0 FF FF FF F7"},
-        {"CMPD 7,R0", "9F 03"},
-        {"CMPD -8,R0", "1F 04"},
-        {"CMPD 8,R0", "07 A0 00 00 00 08"},
-        {"CMPD -9,R0", "07 A0 FF FF FF F7"},
-        {"SUBD 8,R0", "0F 04"},    // ADDQD -8
-        {"SUBD -7,R0", "8F 03"},   // ADDQD 7
-        {"SUBD 9,R0", "23 A0 00 00 00 09"},
-        {"SUBD -8,R0", "23 A0 FF FF FF F8"},
-    };
-    for (const auto& c : cases) {
-        const Assembly a = assemble_bin(std::string(c.source) + "\r\n");
-        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
-        EXPECT_EQ(a.image, c.bytes) << c.source;
-    }
+    expect_images({
+        {"MOVD 7,R0\r\n", "DF 03"},
+        {"MOVD -8,R0\r\n", "5F 04"},
+        {"MOVD 8,R0\r\n", "17 A0 00 00 00 08"},
+        {"MOVD -9,R0\r\n", "17 A0 FF FF FF F7"},
+        {"ADDD 7,R0\r\n", "8F 03"},
+        {"ADDD -8,R0\r\n", "0F 04"},
+        {"ADDD 8,R0\r\n", "03 A0 00 00 00 08"},
+        {"ADDD -9,R0\r\n", "03 A0 FF FF FF F7"},
+        {"CMPD 7,R0\r\n", "9F 03"},
+        {"CMPD -8,R0\r\n", "1F 04"},
+        {"CMPD 8,R0\r\n", "07 A0 00 00 00 08"},
+        {"CMPD -9,R0\r\n", "07 A0 FF FF FF F7"},
+        {"SUBD 8,R0\r\n", "0F 04"},    // ADDQD -8
+        {"SUBD -7,R0\r\n", "8F 03"},   // ADDQD 7
+        {"SUBD 9,R0\r\n", "23 A0 00 00 00 09"},
+        {"SUBD -8,R0\r\n", "23 A0 FF FF FF F8"},
+    });
 }
 
 }  // namespace

@@ -11,18 +11,10 @@ namespace velmot::e2e {
 namespace {
 
 TEST(QuotedItemThenBracket, EachItemWhole) {
-    const struct {
-        const char* source;
-        const char* bytes;
-    } cases[] = {
+    expect_images({
         {".BYTE 'ab'\r\n MOVD 0(R0)[R1:B],R2\r\n", "61 62 97 E0 41 00"},
         {".BYTE 'ab', 'c'\r\n MOVD 0(R0)[R1:B],R2\r\n", "61 62 63 97 E0 41 00"},
-    };
-    for (const auto& c : cases) {
-        const Assembly a = assemble_bin(c.source);
-        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
-        EXPECT_EQ(a.image, c.bytes) << c.source;
-    }
+    });
 }
 
 }  // namespace

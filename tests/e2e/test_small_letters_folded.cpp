@@ -29,19 +29,11 @@ TEST(SmallLettersFolded, NamesMatchTheirCapitals) {
 // them (A, D or I) is the operand: 271E with A (bit 17), the label (mode 27)
 // in bits 19-23, then its displacement.
 TEST(SmallLettersFolded, CinvOperandBeginningWithAnOptionLetter) {
-    const struct {
-        const char* source;
-        const char* bytes;
-    } cases[] = {
+    expect_images({
         {" CINV A,DATA\r\nDATA: NOP\r\n", "1E 27 DA 04 A2"},
         {" CINV A,INBUF\r\nINBUF: NOP\r\n", "1E 27 DA 04 A2"},
         {" cinv a,abc\r\nabc: NOP\r\n", "1E 27 DA 04 A2"},
-    };
-    for (const auto& c : cases) {
-        const Assembly a = assemble_bin(c.source);
-        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
-        EXPECT_EQ(a.image, c.bytes) << c.source;
-    }
+    });
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace velmot::e2e {
 
 std::string shell_quote(const std::string& s) {
@@ -326,5 +328,13 @@ std::string list_adr(unsigned address) {
 }
 
 std::string list_code(const std::string& digits) { return digits + std::string(18 - digits.size(), ' '); }
+
+void expect_images(const std::vector<ImageCase>& cases, const std::string& head) {
+    for (const ImageCase& c : cases) {
+        const Assembly a = assemble_bin(head + c.source);
+        EXPECT_EQ(a.status, 0) << c.source << "\n" << a.console;
+        EXPECT_EQ(a.image, c.bytes) << c.source;
+    }
+}
 
 }  // namespace velmot::e2e

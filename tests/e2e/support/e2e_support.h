@@ -151,4 +151,13 @@ Assembly assemble_bin(const std::string& source);
 // n lines of "00000000" each ended by CR LF.
 std::string zero_words(int n);
 
+// A source and the bytes of its image as hex_bytes shows them.
+struct ImageCase {
+    std::string source;
+    std::string bytes;
+};
+// Assembles each source with assemble_bin (after the common head) and
+// expects a successful run whose image is exactly its bytes.
+void expect_images(const std::vector<ImageCase>& cases, const std::string& head = "");
+
 }  // namespace velmot::e2e
