@@ -128,18 +128,26 @@ std::string file_name(int32_t file) {
 
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {
     const SourcePlace at = in_file(place);
-    std::ostream& out = DIAGNOSTICS();
-    out << file_name(at.file) << ':' << at.line << ':' << at.column << ": " << kind << ": " << text;
+    const std::string file = file_name(at.file);
+    std::string line = text;
     // Within an expansion: the macro and the line that invoked it, outward.
-    int32_t file = place.file;
+    int32_t source = place.file;
     for (int hops = 0; hops < 1000; ++hops) {
-        const ExpansionOrigin* o = origin_of(file);
+        const ExpansionOrigin* o = origin_of(source);
         if (o == nullptr) break;
         const SourcePlace from = in_file(o->invoked);
-        out << " (in expansion of " << o->name << " at " << file_name(from.file) << ':' << from.line << ')';
-        file = o->invoked.file;
+        line.append(" (in expansion of ").append(o->name).append(" at ").append(file_name(from.file));
+        line.append(":").append(std::to_string(from.line)).append(")");
+        source = o->invoked.file;
     }
-    out << '\n';
+    DIAGNOSTICS() << file << ':' << at.line << ':' << at.column << ": " << kind << ": " << line << '\n';
+    if (G.IN_MEMORY)
+        G.DIAGNOSTIC_RECORDS.push_back({file, at.line, at.column, std::strcmp(kind, "warning") == 0, std::move(line)});
+}
+
+void WRITE_RUN_DIAGNOSTIC(const char* kind, const std::string& text) {
+    DIAGNOSTICS() << "velmot: " << kind << ": " << text << '\n';
+    if (G.IN_MEMORY) G.DIAGNOSTIC_RECORDS.push_back({{}, 0, 0, std::strcmp(kind, "warning") == 0, text});
 }
 
 void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,
@@ -183,7 +191,7 @@ void IO_ERROR(const std::string& action, const std::string& file, int err) {
     std::ostream& out = CONSOLE();
     out << "Error : cannot " << action << " file \"" << file << "\" : " << std::strerror(err)
         << " (error " << err << ")\n";
-    DIAGNOSTICS() << "velmot: error: " << file << ": " << std::strerror(err) << '\n';
+    WRITE_RUN_DIAGNOSTIC("error", std::string(file).append(": ").append(std::strerror(err)));
     out.flush();
     throw RunStop{err > 0 && err < 256 ? err : 1};
 }

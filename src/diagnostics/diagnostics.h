@@ -92,6 +92,9 @@ void SHOW_WARNING(int32_t size, const SourcePlace& place);
 // "error" or "warning". Every error and warning of the console has one.
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text);
 
+// One line about the run itself (an option, a file): "velmot: KIND: TEXT".
+void WRITE_RUN_DIAGNOSTIC(const char* kind, const std::string& text);
+
 // Stops the run after a failed file operation with a message naming the file
 // and the system's error; the exit status is the error number.
 [[noreturn]] void IO_ERROR(const std::string& action, const std::string& file, int err);

@@ -5,6 +5,7 @@
 #include <new>
 #include <ostream>
 
+#include "diagnostics/diagnostics.h"
 #include "driver/info_options.h"
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
@@ -26,75 +27,53 @@ namespace {
 // this status.
 constexpr int ROM_TOO_SMALL_STATUS = 202;
 
-// The settings of the arguments after the source file name, as read.
-struct Options {
-    int32_t outform = 1;
-    std::string image;  // the last image file name given, empty for none
-    int32_t rom_kbytes = 1;
-    bool list = false, code = false, sym = false, keep_going = false;
-    std::vector<std::string> include_dirs;
-    std::vector<std::string> defines;  // -DNAME or -DNAME=VALUE, without the -D
-    std::vector<std::string> unknown;  // the options that fit no rule, in order
-};
+// The ROM sizes in kbytes that the size options give.
+constexpr int ROM_KBYTES[] = {0, 1, 2, 4, 8, 16, 32};
 
-Options read_options(const std::vector<std::string>& args) {
-    Options o;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.empty()) break;
-        if (a[0] != '-') {
-            o.image = a;
-            continue;
-        }
-        // Every rule is tested, none excludes another.
-        int fits = 0;
-        auto rule = [&fits](bool f) {
-            fits += f;
-            return f;
-        };
-        if (rule(a == "-list")) o.list = true;
-        if (rule(a == "-code")) o.code = true;
-        if (rule(a == "-mif")) o.outform = 0;
-        if (rule(a == "-bin")) o.outform = 2;
-        if (rule(a == "-ihex")) o.outform = 3;
-        if (rule(a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8')))
-            o.rom_kbytes = a[1] - '0';
-        if (rule(a == "-16")) o.rom_kbytes = 16;
-        if (rule(a == "-32")) o.rom_kbytes = 32;
-        if (rule(a == "-srec")) o.outform = 4;
-        if (rule(a == "-coe")) o.outform = 5;
-        if (rule(a == "-sym")) o.sym = true;
-        if (rule(a == "-k")) o.keep_going = true;
-        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
-        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
-        if (fits == 0) o.unknown.push_back(a);
-    }
-    return o;
-}
+// The default image file name of each format.
+const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
+                                     "image.hex",    "image.srec",   "bootcode.coe"};
 
 // The image file name: the one given, else the format's default name.
 std::string image_name(const Options& o) {
     if (!o.image.empty()) return o.image;
-    static const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
-                                                "image.hex",    "image.srec",   "bootcode.coe"};
-    return DEFAULT_NAME[o.outform];
+    return DEFAULT_NAME[static_cast<int>(o.format)];
 }
 
-// The run settings from the arguments; an option that fits no rule is
+// Whether the settings are ones the run can take: the command line gives no
+// others, the library may be handed any.
+bool valid_settings(const Options& o) {
+    const int format = static_cast<int>(o.format);
+    if (format < 0 || format > 5) {
+        WRITE_RUN_DIAGNOSTIC("error", "unknown image format " + std::to_string(format));
+        return false;
+    }
+    bool size_known = false;
+    for (const int k : ROM_KBYTES) size_known |= o.rom_kbytes == k;
+    if (!size_known) {
+        WRITE_RUN_DIAGNOSTIC("error", "unknown ROM size of " + std::to_string(o.rom_kbytes) + " kbytes");
+        return false;
+    }
+    return true;
+}
+
+// The run settings from the command line; an option that fits no rule is
 // reported on standard error and ignored. False after a -D option that
-// defines no constant, which is reported on standard error.
-bool scan_options(const std::vector<std::string>& args) {
-    Options o = read_options(args);
-    for (const std::string& a : o.unknown)
-        DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
-    G.OUTFORM = o.outform;
+// defines no constant, or settings the run cannot take, which are reported
+// on standard error.
+bool scan_options(const CommandLine& command) {
+    for (const std::string& a : command.unrecognised)
+        WRITE_RUN_DIAGNOSTIC("warning", "option '" + a + "' not recognised, ignored");
+    const Options& o = command.options;
+    if (!valid_settings(o)) return false;
+    G.OUTFORM = static_cast<int32_t>(o.format);
     G.MIF_FILE = image_name(o);
     G.ROM_SIZE = o.rom_kbytes * 1024;
-    G.LIST_FILE = o.list;
-    G.LIST_CODE = o.code;
-    G.SYM_FILE = o.sym;
+    G.LIST_FILE = o.listing;
+    G.LIST_CODE = o.listing_code;
+    G.SYM_FILE = o.symbols;
     G.KEEP_GOING = o.keep_going;
-    G.INCLUDE_DIRS = std::move(o.include_dirs);
+    G.INCLUDE_DIRS = o.include_dirs;
     // The constants of -D, as if defined by .EQU before the first line.
     for (const std::string& d : o.defines) {
         const std::size_t equals = d.find('=');
@@ -102,7 +81,7 @@ bool scan_options(const std::vector<std::string>& args) {
         const std::string value = equals == std::string::npos ? "1" : d.substr(equals + 1);
         std::string why;
         if (!DEFINE_CONSTANT(name, value, why)) {
-            DIAGNOSTICS() << "velmot: error: option '-D" << d << "': " << why << '\n';
+            WRITE_RUN_DIAGNOSTIC("error", "option '-D" + d + "': " + why);
             return false;
         }
     }
@@ -112,11 +91,13 @@ bool scan_options(const std::vector<std::string>& args) {
 // Whether an output of the run (the image, the listing, the symbol file)
 // goes to the program's standard output, before anything is written: the
 // console text must not mix into it.
-bool output_to_standard_output(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].empty()) return false;
-    const Options o = read_options(args);
-    return IS_STANDARD_OUTPUT(image_name(o)) || (o.list && IS_STANDARD_OUTPUT(args[0] + ".LST")) ||
-           (o.sym && IS_STANDARD_OUTPUT(args[0] + ".SYM"));
+bool output_to_standard_output(const CommandLine& command) {
+    if (command.source.empty()) return false;
+    const Options& o = command.options;
+    const int format = static_cast<int>(o.format);
+    if (o.image.empty() && (format < 0 || format > 5)) return false;
+    return IS_STANDARD_OUTPUT(image_name(o)) || (o.listing && IS_STANDARD_OUTPUT(command.source + ".LST")) ||
+           (o.symbols && IS_STANDARD_OUTPUT(command.source + ".SYM"));
 }
 
 void closing_phase(std::ostream& out) {
@@ -147,10 +128,10 @@ bool write_files(std::ostream& out) {
     return true;
 }
 
-int run_assembly(const std::vector<std::string>& args) {
+int run_assembly(const CommandLine& command) {
     std::ostream& out = CONSOLE();
     out << " NS32K Assembler V1.2 27.5.2016 QX\n";
-    const std::string first = args.empty() ? std::string() : args[0];
+    const std::string& first = command.source;
     if (first.empty()) {
         write_usage(out);
         return 1;
@@ -158,15 +139,15 @@ int run_assembly(const std::vector<std::string>& args) {
     G.FIRST_ARG = first;
     G.MAIN_NAME.assign(first);
     G.FILE_NAME = G.MAIN_NAME;
-    if (!G.INFI.open(G.FIRST_ARG)) {
+    if (!OPEN_SOURCE(G.INFI, G.FIRST_ARG)) {
         out << "%-I- Anything wrong with input-file !: " << first << '\n';
-        DIAGNOSTICS() << "velmot: error: " << first << ": " << G.INFI.open_error() << '\n';
+        WRITE_RUN_DIAGNOSTIC("error", first + ": " + G.INFI.open_error());
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
     G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
     G.SOURCE_NAMES.push_back(G.FIRST_ARG);
-    if (!scan_options(args)) {
+    if (!scan_options(command)) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
@@ -188,15 +169,58 @@ int run_assembly(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int RUN(const std::vector<std::string>& args) {
+CommandLine READ_COMMAND_LINE(const std::vector<std::string>& args) {
+    CommandLine command;
+    if (args.empty()) return command;
+    command.source = args[0];
+    Options& o = command.options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.empty()) break;
+        if (a[0] != '-') {
+            o.image = a;
+            continue;
+        }
+        // Every rule is tested, none excludes another.
+        int fits = 0;
+        auto rule = [&fits](bool f) {
+            fits += f;
+            return f;
+        };
+        if (rule(a == "-list")) o.listing = true;
+        if (rule(a == "-code")) o.listing_code = true;
+        if (rule(a == "-mif")) o.format = Format::mif;
+        if (rule(a == "-bin")) o.format = Format::bin;
+        if (rule(a == "-ihex")) o.format = Format::ihex;
+        if (rule(a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8')))
+            o.rom_kbytes = a[1] - '0';
+        if (rule(a == "-16")) o.rom_kbytes = 16;
+        if (rule(a == "-32")) o.rom_kbytes = 32;
+        if (rule(a == "-srec")) o.format = Format::srec;
+        if (rule(a == "-coe")) o.format = Format::coe;
+        if (rule(a == "-sym")) o.symbols = true;
+        if (rule(a == "-k")) o.keep_going = true;
+        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
+        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
+        if (fits == 0) command.unrecognised.push_back(a);
+    }
+    return command;
+}
+
+int RUN(const CommandLine& command, SourceReader read_source) {
     RESET_RUN_STATE();
+    const bool in_memory = static_cast<bool>(read_source);
+    if (in_memory) {
+        G.IN_MEMORY = true;
+        G.READ_SOURCE = std::move(read_source);
+    }
     // Console text to standard error when an output goes to standard output,
     // decided before the banner.
-    const bool console_moved = CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(args);
+    const bool console_moved = !in_memory && CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(command);
     if (console_moved) SET_CONSOLE(&std::cerr);
     int status = 1;
     try {
-        status = run_assembly(args);
+        status = run_assembly(command);
     } catch (const RunStop& stop) {
         status = stop.status;
     } catch (const std::bad_alloc&) {
@@ -209,5 +233,7 @@ int RUN(const std::vector<std::string>& args) {
     if (console_moved) SET_CONSOLE(nullptr);
     return status;
 }
+
+int RUN(const std::vector<std::string>& args) { return RUN(READ_COMMAND_LINE(args), {}); }
 
 }  // namespace velmot

@@ -223,15 +223,18 @@ bool CHECK_OUTPUT_NAMES() {
         std::string name;
         FileKey key;
     };
+    // A run in memory has no files: a name is the same file as another when
+    // the two are the same text.
+    auto key = [](const std::string& name) { return G.IN_MEMORY ? FileKey{false, 0, 0, name} : key_of(name); };
     std::vector<Output> outputs;
-    outputs.push_back({"image", G.MIF_FILE, key_of(G.MIF_FILE)});
+    outputs.push_back({"image", G.MIF_FILE, key(G.MIF_FILE)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
-        outputs.push_back({"listing", listing, key_of(listing)});
+        outputs.push_back({"listing", listing, key(listing)});
     }
     if (G.SYM_FILE) {
         const std::string symbols = SYMBOL_FILE_NAME();
-        outputs.push_back({"symbol", symbols, key_of(symbols)});
+        outputs.push_back({"symbol", symbols, key(symbols)});
     }
     std::ostream& out = CONSOLE();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -239,7 +242,7 @@ bool CHECK_OUTPUT_NAMES() {
         for (std::size_t n = 0; n < G.INPUT_FILES.size(); ++n) {
             const InputFile& in = G.INPUT_FILES[n];
             const bool same = o.key.exists ? o.key.dev == in.dev && o.key.ino == in.ino
-                                           : o.key.path == resolved_path(in.name);
+                                           : o.key.path == (G.IN_MEMORY ? in.name : resolved_path(in.name));
             if (same) {
                 out << "Error : " << o.role << " file \"" << o.name << "\" is also the "
                     << (n == 0 ? "source" : "include") << " file \"" << in.name << "\"\n";
@@ -272,8 +275,11 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     struct stat st;
     // The name as the system follows it: /dev/stdout and /proc/self/fd/N
     // are links whose text names no file, but they lead to the pipe or
-    // terminal itself.
-    if (::stat(name_.c_str(), &st) == 0) {
+    // terminal itself. A run in memory collects every output whole, as one
+    // that is not a regular file, and writes it nowhere.
+    if (G.IN_MEMORY) {
+        direct_ = true;
+    } else if (::stat(name_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         direct_ = !S_ISREG(st.st_mode);
     }
@@ -358,6 +364,11 @@ void OutputFile::finish(char* p) {
 }
 
 void COMMIT_OUTPUTS() {
+    if (G.IN_MEMORY) {
+        for (PendingOutput& p : G.PENDING_OUTPUTS) G.COMMITTED_OUTPUTS.push_back(std::move(p));
+        G.PENDING_OUTPUTS.clear();
+        return;
+    }
     // The direct outputs first: when one of them fails, no file has been
     // replaced yet. A pipe, a terminal or a device is written as it is; it is
     // never replaced or removed.

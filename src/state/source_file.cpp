@@ -302,6 +302,22 @@ void SourceFile::assign(std::string text) {
     dev_ = ino_ = 0;
 }
 
+bool SourceFile::open_text(std::optional<std::string> text, unsigned long long dev, unsigned long long ino) {
+    if (!text) {
+        open_error_ = std::strerror(ENOENT);
+        return false;
+    }
+    if (static_cast<long long>(text->size()) > MAX_SOURCE_BYTES) {
+        open_error_ = "larger than 16 MB";
+        return false;
+    }
+    close();
+    assign(std::move(*text));
+    dev_ = dev;
+    ino_ = ino;
+    return true;
+}
+
 void SourceFile::take_text() {
     // A UTF-8 byte-order mark, which some editors write at the start of a
     // file, is no character of the text: the text begins after it.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ public:
     // Makes the given text the file's content (used by tests and by open):
     // the text after a byte-order mark, its lone line ends completed.
     void assign(std::string text);
+    // A file that is not on disk (a run in memory): its text, taken as by
+    // assign, with the identity the caller gives it; without a text the open
+    // fails as for a file that does not exist. A text larger than
+    // MAX_SOURCE_BYTES is refused as such a file is.
+    bool open_text(std::optional<std::string> text, unsigned long long dev, unsigned long long ino);
     void close();
     bool is_open() const { return open_; }
 

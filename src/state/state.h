@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -340,6 +341,21 @@ struct InputFile {
     unsigned long long dev = 0, ino = 0;
 };
 
+// A run in memory reads its sources through this: the text of a path, or
+// nothing when there is no such file.
+using SourceReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+// An error or warning as a record, kept in a run in memory beside the line
+// that standard error gets: the file, line and column of a place in a
+// source, or an empty file and 0, 0 for a message about the run itself.
+struct DiagnosticRecord {
+    std::string file;
+    int32_t line = 0;
+    int32_t column = 0;
+    bool warning = false;
+    std::string text;
+};
+
 // An output file written to a temporary beside its target and renamed over
 // it when every output of the run is complete; or, when the name is a pipe,
 // a terminal, a device, a FIFO or a socket, its whole text, written to the
@@ -466,6 +482,14 @@ struct RunState {
     std::string FIRST_ARG;       // first argument in full: opens the source
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
+    // A run in memory: the sources come from READ_SOURCE, the outputs are
+    // kept as texts (COMMITTED_OUTPUTS) instead of files, and every error and
+    // warning is kept as a record too. Nothing touches the file system.
+    bool IN_MEMORY = false;
+    SourceReader READ_SOURCE;
+    std::vector<std::string> MEMORY_PATHS;           // the paths read in memory; a file's identity is its index + 1
+    std::vector<PendingOutput> COMMITTED_OUTPUTS;    // in memory: the outputs, complete, in the order written
+    std::vector<DiagnosticRecord> DIAGNOSTIC_RECORDS;  // in memory: the errors and warnings, in order
     bool ERROR = false;  // an error was reported: no later phase runs, no file is written
     bool KEEP_GOING = false;     // -k: the reading pass goes on after an error
     int32_t ERRORS_SHOWN = 0;    // errors reported so far (counted with -k)
@@ -650,6 +674,12 @@ extern RunState G;
 
 // Puts every table and counter of the run back into its initial state.
 void RESET_RUN_STATE();
+
+// Opens a source file of the run (the main file, an include file) by its
+// path: from the file system, or in a run in memory through READ_SOURCE,
+// each path with an identity of its own. False, with the file's open_error,
+// when there is no such file or it cannot be read.
+bool OPEN_SOURCE(SourceFile& file, const std::string& path);
 
 // INC_VALUE(k) = 2 to the power k, 0 <= k <= 30 (range checked).
 inline int32_t INC_VALUE(int k) {
