@@ -207,12 +207,13 @@ CommandLine READ_COMMAND_LINE(const std::vector<std::string>& args) {
     return command;
 }
 
-int RUN(const CommandLine& command, SourceReader read_source) {
+int RUN(const CommandLine& command, const MemorySources* memory) {
     RESET_RUN_STATE();
-    const bool in_memory = static_cast<bool>(read_source);
+    const bool in_memory = memory != nullptr;
     if (in_memory) {
         G.IN_MEMORY = true;
-        G.READ_SOURCE = std::move(read_source);
+        G.MAIN_TEXT = memory->main_text;
+        G.READ_SOURCE = memory->read;
     }
     // Console text to standard error when an output goes to standard output,
     // decided before the banner.
@@ -234,6 +235,6 @@ int RUN(const CommandLine& command, SourceReader read_source) {
     return status;
 }
 
-int RUN(const std::vector<std::string>& args) { return RUN(READ_COMMAND_LINE(args), {}); }
+int RUN(const std::vector<std::string>& args) { return RUN(READ_COMMAND_LINE(args), nullptr); }
 
 }  // namespace velmot

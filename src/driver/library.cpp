@@ -75,13 +75,8 @@ Result assemble(const std::string& source_name, std::string_view source_text, co
     {
         StreamsCaptured streams;
         const CommandLine command{source_name, options, {}};
-        // The source under its own name, every other path from the reader.
-        SourceReader read = [&](const std::string& path) -> std::optional<std::string> {
-            if (path == source_name) return std::string(source_text);
-            if (includes) return includes(path);
-            return std::nullopt;
-        };
-        result.status = RUN(command, std::move(read));
+        const MemorySources sources{source_text, &includes};
+        result.status = RUN(command, &sources);
         result.console = streams.console.str();
         result.errors = streams.errors.str();
     }
@@ -99,7 +94,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) { return RE
 
 int assemble_files(const CommandLine& command) {
     const std::lock_guard<std::mutex> held(run_lock());
-    return RUN(command, {});
+    return RUN(command, nullptr);
 }
 
 }  // namespace velmot

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -278,7 +279,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     // terminal itself. A run in memory collects every output whole, as one
     // that is not a regular file, and writes it nowhere.
     if (G.IN_MEMORY) {
-        direct_ = true;
+        memory_ = direct_ = true;
     } else if (::stat(name_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         direct_ = !S_ISREG(st.st_mode);
@@ -304,8 +305,11 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     buffer_ = TAKE_SPARE_TEXT();
     std::size_t size = buffer_.capacity() > BUFFER_MIN + SLACK ? buffer_.capacity() - SLACK : 0;
     if (size > BUFFER_MAX) size = BUFFER_MAX;
+    // In memory the buffer becomes the text: BUFFER_MAX at once (only the
+    // pages written cost), so that a large text is seldom copied to grow.
+    if (memory_ && size < BUFFER_MAX) size = 0;
     if (size == 0) {
-        size = BUFFER_MIN;
+        size = memory_ ? BUFFER_MAX : BUFFER_MIN;
         buffer_.clear();  // nothing of it is kept: no copy
         buffer_.reserve(size + SLACK);
     }
@@ -331,13 +335,28 @@ void OutputFile::send(const char* text, std::size_t n) {
     if (err != 0) IO_ERROR("write", name_, err);
 }
 
+char* OutputFile::grow(char* p, std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(p - buf_);
+    const std::size_t size = std::max(2 * static_cast<std::size_t>(limit_ - buf_), used + n);
+    RESIZE_FOR_OVERWRITE(buffer_, size + SLACK);
+    buf_ = buffer_.data();
+    limit_ = buf_ + size;
+    return buf_ + used;
+}
+
 char* OutputFile::flush(char* p) {
+    if (memory_) return grow(p, ROOM_MAX);
     send(buf_, static_cast<std::size_t>(p - buf_));
     return buf_;
 }
 
 char* OutputFile::put(char* p, const char* text, std::size_t n) {
     if (static_cast<std::size_t>(limit_ - p) >= n) {
+        std::memcpy(p, text, n);
+        return p + n;
+    }
+    if (memory_) {
+        p = grow(p, n);
         std::memcpy(p, text, n);
         return p + n;
     }
@@ -352,6 +371,14 @@ char* OutputFile::put(char* p, const char* text, std::size_t n) {
 }
 
 void OutputFile::finish(char* p) {
+    if (memory_) {
+        // The buffer is the text: kept whole when every output is complete.
+        buffer_.resize(static_cast<std::size_t>(p - buf_));
+        G.PENDING_OUTPUTS.push_back({name_, {}, name_, std::move(buffer_)});
+        buffer_ = std::string();
+        buf_ = limit_ = nullptr;
+        return;
+    }
     flush(p);
     if (direct_) {
         // Written whole when every output of the run is complete.

@@ -482,11 +482,13 @@ struct RunState {
     std::string FIRST_ARG;       // first argument in full: opens the source
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
-    // A run in memory: the sources come from READ_SOURCE, the outputs are
-    // kept as texts (COMMITTED_OUTPUTS) instead of files, and every error and
-    // warning is kept as a record too. Nothing touches the file system.
+    // A run in memory: the main file is MAIN_TEXT, the other sources come
+    // from READ_SOURCE, the outputs are kept as texts (COMMITTED_OUTPUTS)
+    // instead of files, and every error and warning is kept as a record too.
+    // Nothing touches the file system.
     bool IN_MEMORY = false;
-    SourceReader READ_SOURCE;
+    std::string_view MAIN_TEXT;                 // the text of FIRST_ARG, in the caller's memory
+    const SourceReader* READ_SOURCE = nullptr;  // every other path; none: no other source is found
     std::vector<std::string> MEMORY_PATHS;           // the paths read in memory; a file's identity is its index + 1
     std::vector<PendingOutput> COMMITTED_OUTPUTS;    // in memory: the outputs, complete, in the order written
     std::vector<DiagnosticRecord> DIAGNOSTIC_RECORDS;  // in memory: the errors and warnings, in order
@@ -676,8 +678,8 @@ extern RunState G;
 void RESET_RUN_STATE();
 
 // Opens a source file of the run (the main file, an include file) by its
-// path: from the file system, or in a run in memory through READ_SOURCE,
-// each path with an identity of its own. False, with the file's open_error,
+// path: from the file system, or in a run in memory MAIN_TEXT or through
+// READ_SOURCE, each path with an identity of its own. False, with the file's open_error,
 // when there is no such file or it cannot be read.
 bool OPEN_SOURCE(SourceFile& file, const std::string& path);
 
