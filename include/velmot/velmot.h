@@ -31,13 +31,17 @@ enum class Format : int {
     ihex = 3,  // -ihex  Intel HEX, default name "image.hex"
     srec = 4,  // -srec  Motorola S-records, default name "image.srec"
     coe = 5,   // -coe   Xilinx COE, default name "bootcode.coe"
+    carray = 6,  // -carray  a C header with the image as an array, default name "image.h"
 };
 
 // The settings of a run: the options of the command line.
 struct Options {
     Format format = Format::hex;
     std::string image;        // the image file's name; empty: the format's default name
-    int rom_kbytes = 1;       // -0 .. -32: the ROM size in kbytes: 0, 1, 2, 4, 8, 16 or 32
+    int rom_kbytes = 1;       // -0 .. -512: the ROM size in kbytes: 0, 1, 2, 4, 8, ... 512 (0: the image alone)
+    int lanes = 1;            // -lanes N: 1, or the image split into 2 or 4 byte lanes, one file each
+    int fill = -1;            // -fill HH: the byte of unused ROM space and gaps, 0..255; -1: the format's own
+    int word_width = 32;      // -w8, -w16, -w32: the word of the hex text and MIF images, in bits
     bool listing = false;     // -list: the listing, named after the source with ".LST" appended
     bool listing_code = false;  // -code: the listing shows the code bytes
     bool symbols = false;     // -sym: the symbol file, named after the source with ".SYM" appended
@@ -72,7 +76,7 @@ struct Diagnostic {
 
 // An output of the run: a file as the command writes it.
 struct Output {
-    std::string kind;   // "image", "listing", "symbols", or "other"
+    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", or "other"
     std::string name;   // its name, as the command names it
     std::string bytes;  // its content
 };
@@ -111,11 +115,14 @@ Result assemble(const std::string& source_name, std::string_view source_text, co
 // ------------------------------------------------------- the command line
 // The arguments of the command (without the program's name) as settings:
 // the source file's name first, then the options. Arguments that fit no
-// option are kept, in order: the run warns about them.
+// option are kept, in order: the run warns about them; so are the messages
+// about options that cannot be used (a value missing or wrong): the run
+// reports them and fails.
 struct CommandLine {
     std::string source;
     Options options;
     std::vector<std::string> unrecognised;
+    std::vector<std::string> errors;
 };
 CommandLine parse_command_line(const std::vector<std::string>& args);
 

@@ -10,9 +10,8 @@
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
 #include "listing/listing.h"
-#include "output/image_writers.h"
+#include "output/formats.h"
 #include "output/output_files.h"
-#include "output/srec_coe.h"
 #include "output/symbol_file.h"
 #include "reader/include_files.h"
 #include "state/state.h"
@@ -27,48 +26,84 @@ namespace {
 // this status.
 constexpr int ROM_TOO_SMALL_STATUS = 202;
 
-// The ROM sizes in kbytes that the size options give.
-constexpr int ROM_KBYTES[] = {0, 1, 2, 4, 8, 16, 32};
+// The ROM size options and their sizes in kbytes.
+struct SizeOption {
+    const char* option;
+    int32_t kbytes;
+};
+constexpr SizeOption SIZE_OPTIONS[] = {{"-0", 0},   {"-1", 1},     {"-2", 2},     {"-4", 4},
+                                       {"-8", 8},   {"-16", 16},   {"-32", 32},   {"-64", 64},
+                                       {"-128", 128}, {"-256", 256}, {"-512", 512}};
 
-// The default image file name of each format.
-const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
-                                     "image.hex",    "image.srec",   "bootcode.coe"};
+// The word width options and their widths in bits.
+struct WidthOption {
+    const char* option;
+    int32_t bits;
+};
+constexpr WidthOption WIDTH_OPTIONS[] = {{"-w8", 8}, {"-w16", 16}, {"-w32", 32}};
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
 
 // The image file name: the one given, else the format's default name.
 std::string image_name(const Options& o) {
     if (!o.image.empty()) return o.image;
-    return DEFAULT_NAME[static_cast<int>(o.format)];
+    return FORMAT(static_cast<int32_t>(o.format)).default_name;
 }
 
-// Whether the settings are ones the run can take: the command line gives no
-// others, the library may be handed any.
-bool valid_settings(const Options& o) {
+// The settings that the command line gives no others of, but the library
+// may be handed: the first that the run cannot take, else empty.
+std::string unknown_setting(const Options& o) {
     const int format = static_cast<int>(o.format);
-    if (format < 0 || format > 5) {
-        WRITE_RUN_DIAGNOSTIC("error", "unknown image format " + std::to_string(format));
-        return false;
-    }
+    if (format < 0 || format >= FORMAT_COUNT) return "unknown image format " + std::to_string(format);
     bool size_known = false;
-    for (const int k : ROM_KBYTES) size_known |= o.rom_kbytes == k;
-    if (!size_known) {
-        WRITE_RUN_DIAGNOSTIC("error", "unknown ROM size of " + std::to_string(o.rom_kbytes) + " kbytes");
-        return false;
+    for (const SizeOption& s : SIZE_OPTIONS) size_known = size_known || o.rom_kbytes == s.kbytes;
+    if (!size_known) return "unknown ROM size of " + std::to_string(o.rom_kbytes) + " kbytes";
+    if (o.lanes != 1 && !IS_LANE_COUNT(o.lanes)) return "an image is split into 2 or 4 byte lanes, not " + std::to_string(o.lanes);
+    if (o.fill < -1 || o.fill > 255) return "fill byte " + std::to_string(o.fill) + " outside 0..255";
+    if (!IS_WORD_WIDTH(o.word_width)) return "unknown word width of " + std::to_string(o.word_width) + " bits";
+    return {};
+}
+
+// The settings that cannot be used together: a word width other than the
+// default needs a format that has words. Empty when they can.
+std::string settings_in_conflict(const Options& o) {
+    const ImageFormat& format = FORMAT(static_cast<int32_t>(o.format));
+    if (o.word_width == 32 || format.word_widths) return {};
+    std::string formats;
+    for (const ImageFormat& f : FORMATS) {
+        if (!f.word_widths) continue;
+        if (!formats.empty()) formats += " and ";
+        formats += f.option != nullptr ? f.option : "the default hex text";
     }
-    return true;
+    return std::string("option '-w").append(std::to_string(o.word_width)).append("': the ").append(format.option)
+        .append(" image has no word width; -w8 and -w16 are for ").append(formats);
 }
 
 // The run settings from the command line; an option that fits no rule is
-// reported on standard error and ignored. False after a -D option that
-// defines no constant, or settings the run cannot take, which are reported
-// on standard error.
+// reported on standard error and ignored. False after an option that cannot
+// be used (a -D option that defines no constant, a value that -lanes or
+// -fill does not take, a word width the format has not), or settings the run
+// cannot take, which are reported on standard error.
 bool scan_options(const CommandLine& command) {
     for (const std::string& a : command.unrecognised)
         WRITE_RUN_DIAGNOSTIC("warning", "option '" + a + "' not recognised, ignored");
+    for (const std::string& e : command.errors) WRITE_RUN_DIAGNOSTIC("error", e);
     const Options& o = command.options;
-    if (!valid_settings(o)) return false;
+    std::string why = unknown_setting(o);
+    if (why.empty()) why = settings_in_conflict(o);
+    if (!why.empty()) WRITE_RUN_DIAGNOSTIC("error", why);
+    if (!command.errors.empty() || !why.empty()) return false;
     G.OUTFORM = static_cast<int32_t>(o.format);
     G.MIF_FILE = image_name(o);
     G.ROM_SIZE = o.rom_kbytes * 1024;
+    G.LANES = o.lanes;
+    G.FILL_BYTE = static_cast<int16_t>(o.fill);
+    G.WORD_WIDTH = o.word_width;
     G.LIST_FILE = o.listing;
     G.LIST_CODE = o.listing_code;
     G.SYM_FILE = o.symbols;
@@ -94,9 +129,10 @@ bool scan_options(const CommandLine& command) {
 bool output_to_standard_output(const CommandLine& command) {
     if (command.source.empty()) return false;
     const Options& o = command.options;
-    const int format = static_cast<int>(o.format);
-    if (o.image.empty() && (format < 0 || format > 5)) return false;
-    return IS_STANDARD_OUTPUT(image_name(o)) || (o.listing && IS_STANDARD_OUTPUT(command.source + ".LST")) ||
+    if (!unknown_setting(o).empty()) return false;
+    bool image = false;
+    for (const std::string& name : IMAGE_FILE_NAMES(image_name(o), o.lanes)) image = image || IS_STANDARD_OUTPUT(name);
+    return image || (o.listing && IS_STANDARD_OUTPUT(command.source + ".LST")) ||
            (o.symbols && IS_STANDARD_OUTPUT(command.source + ".SYM"));
 }
 
@@ -113,13 +149,7 @@ void closing_phase(std::ostream& out) {
 // refused before anything is written.
 bool write_files(std::ostream& out) {
     if (!CHECK_OUTPUT_NAMES()) return false;
-    switch (G.OUTFORM) {
-        case 2: WR_BIN(); break;
-        case 3: WR_IHEX(); break;
-        case 4: WR_SREC(); break;
-        case 5: WR_COE(); break;
-        default: WR_FILES(); break;
-    }
+    WRITE_IMAGE();
     if (G.LIST_FILE) WR_LIST();
     if (G.SYM_FILE) WR_SYMBOLS();
     COMMIT_OUTPUTS();
@@ -187,22 +217,51 @@ CommandLine READ_COMMAND_LINE(const std::vector<std::string>& args) {
             fits += f;
             return f;
         };
+        // The value of an option written as two arguments ("-lanes 2"); an
+        // empty one (which ends the scan) or none at all is missing.
+        bool stop = false;
+        auto value = [&](std::string& v, const char* what) {
+            if (i + 1 < args.size() && !args[i + 1].empty()) {
+                v = args[++i];
+                return true;
+            }
+            command.errors.push_back("option '" + a + "' needs a value: " + what);
+            stop = true;
+            return false;
+        };
         if (rule(a == "-list")) o.listing = true;
         if (rule(a == "-code")) o.listing_code = true;
-        if (rule(a == "-mif")) o.format = Format::mif;
-        if (rule(a == "-bin")) o.format = Format::bin;
-        if (rule(a == "-ihex")) o.format = Format::ihex;
-        if (rule(a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8')))
-            o.rom_kbytes = a[1] - '0';
-        if (rule(a == "-16")) o.rom_kbytes = 16;
-        if (rule(a == "-32")) o.rom_kbytes = 32;
-        if (rule(a == "-srec")) o.format = Format::srec;
-        if (rule(a == "-coe")) o.format = Format::coe;
+        for (const ImageFormat& f : FORMATS)
+            if (f.option != nullptr && rule(a == f.option)) o.format = static_cast<Format>(f.id);
+        for (const SizeOption& s : SIZE_OPTIONS)
+            if (rule(a == s.option)) o.rom_kbytes = s.kbytes;
+        for (const WidthOption& w : WIDTH_OPTIONS)
+            if (rule(a == w.option)) o.word_width = w.bits;
+        if (rule(a == "-lanes")) {
+            std::string v;
+            if (value(v, "2 or 4")) {
+                if (v == "2" || v == "4")
+                    o.lanes = v[0] - '0';
+                else
+                    command.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
+            }
+        }
+        if (rule(a == "-fill")) {
+            std::string v;
+            if (value(v, "two hexadecimal digits")) {
+                if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0)
+                    o.fill = hex_digit(v[0]) * 16 + hex_digit(v[1]);
+                else
+                    command.errors.push_back("option '-fill " + v +
+                                             "': the fill byte is two hexadecimal digits, such as FF");
+            }
+        }
         if (rule(a == "-sym")) o.symbols = true;
         if (rule(a == "-k")) o.keep_going = true;
         if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
         if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
         if (fits == 0) command.unrecognised.push_back(a);
+        if (stop) break;
     }
     return command;
 }

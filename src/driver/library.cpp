@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "driver/driver.h"
+#include "output/formats.h"
 #include "output/symbol_file.h"
 #include "state/state.h"
 #include "velmot/velmot.h"
@@ -38,9 +39,16 @@ public:
     std::ostringstream console, errors;
 };
 
+// The formats of the interface are the rows of the format table.
+static_assert(static_cast<int>(Format::mif) == FORMAT_MIF && static_cast<int>(Format::hex) == FORMAT_HEX_TEXT &&
+              static_cast<int>(Format::bin) == FORMAT_BINARY && static_cast<int>(Format::ihex) == FORMAT_INTEL_HEX &&
+              static_cast<int>(Format::srec) == FORMAT_SRECORDS && static_cast<int>(Format::coe) == FORMAT_COE &&
+              static_cast<int>(Format::carray) == FORMAT_C_ARRAY && FORMAT_COUNT == 7);
+
 // What an output of the run is, by its name.
 std::string kind_of(const std::string& name) {
-    if (name == G.MIF_FILE) return "image";
+    for (const std::string& image : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES))
+        if (name == image) return "image";
     if (G.LIST_FILE && name == G.FIRST_ARG + ".LST") return "listing";
     if (G.SYM_FILE && name == SYMBOL_FILE_NAME()) return "symbols";
     return "other";
@@ -74,7 +82,7 @@ Result assemble(const std::string& source_name, std::string_view source_text, co
     Result result;
     {
         StreamsCaptured streams;
-        const CommandLine command{source_name, options, {}};
+        const CommandLine command{source_name, options, {}, {}};
         const MemorySources sources{source_text, &includes};
         result.status = RUN(command, &sources);
         result.console = streams.console.str();

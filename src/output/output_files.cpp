@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "output/formats.h"
 #include "output/symbol_file.h"
 #include "state/source_file.h"
 #include "state/state.h"
@@ -107,7 +108,7 @@ FileKey key_of(const std::string& name) {
 // The temporaries of the run as the signal handler sees them: fixed slots
 // of paths, changed only while the signals are blocked, so that the handler
 // never meets a slot half written.
-constexpr int TEMP_SLOTS = 8;  // a run has at most three outputs
+constexpr int TEMP_SLOTS = 16;  // a run has at most four image files (byte lanes) and a few more outputs
 char temp_paths[TEMP_SLOTS][PATH_MAX];
 volatile sig_atomic_t temp_taken[TEMP_SLOTS];
 
@@ -228,7 +229,7 @@ bool CHECK_OUTPUT_NAMES() {
     // the two are the same text.
     auto key = [](const std::string& name) { return G.IN_MEMORY ? FileKey{false, 0, 0, name} : key_of(name); };
     std::vector<Output> outputs;
-    outputs.push_back({"image", G.MIF_FILE, key(G.MIF_FILE)});
+    for (const std::string& image : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", image, key(image)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
         outputs.push_back({"listing", listing, key(listing)});

@@ -57,6 +57,10 @@ const std::vector<Case> kCases = {
     {"image larger than the rom", "  .BLKB 1500\r\n", {}, {"-bin", "-1"}},
     {"image named as the source", "  nop\r\n", {}, {"prog.s"}},
     {"warning", "  .BYTE 300\r\n", {}, {"-bin", "-0"}},
+    {"byte lanes with a fill byte", kProgram, {}, {"-bin", "-1", "-lanes", "2", "-fill", "EA"}},
+    {"word width", kProgram, {}, {"-mif", "-w16"}},
+    {"c array of a large rom", kProgram, {}, {"-carray", "-64"}},
+    {"word width of a format without words", kProgram, {}, {"-w8", "-bin"}},
 };
 
 // The lines of a text, without their line ends.
