@@ -32,9 +32,7 @@ std::string trimmed(std::string_view s) {
 }
 
 // The arguments of an invocation: split at commas outside quotes, brackets
-// and parentheses, each without the blanks around it. As in the token
-// reader, a single quote after a letter or digit is part of its token
-// (X'1F, B'101) and opens no quoted text.
+// and parentheses, each without the blanks around it.
 std::vector<std::string> split_arguments(std::string_view text) {
     std::vector<std::string> args;
     if (trimmed(text).empty()) return args;
@@ -47,7 +45,7 @@ std::vector<std::string> split_arguments(std::string_view text) {
             if (c == quote) quote = 0;
             continue;
         }
-        if (c == '"' || (c == '\'' && (p == 0 || !name_char(text[p - 1])))) {
+        if (opens_quote(p == 0 ? 0 : text[p - 1], c)) {
             quote = c;
         } else if (c == '(' || c == '[') {
             ++depth;

@@ -27,6 +27,8 @@ TEST(Macros, ExpandLikeTheLinesWrittenOut) {
         {"a hexadecimal or binary number is one argument, its quote no quoted text",
          ".MACRO M A,B\n  MOVB \\A,\\B\n.ENDM\n  M X'12,R0\n  M B'101,R1\n  M 'A',R2\n",
          "  MOVB X'12,R0\n  MOVB B'101,R1\n  MOVB 'A',R2\n", "14 A0 12 DC 0A 94 A0 41"},
+        {"a hexadecimal argument before a comment", ".MACRO CMPTO A,B\n  CMPB \\B,\\A\n.ENDM\n  CMPTO R0,X'12 ; hex\n",
+         "  CMPB X'12,R0\n", "04 A0 12"},
         {"a missing argument is empty", ".MACRO ADDTO A,B\n  ADDQD 1\\B,\\A\n.ENDM\n  ADDTO R0\n", "  ADDQD 1,R0\n", "8F 00"},
         {"\\@ gives each expansion labels of its own",
          ".MACRO WAITLOOP\nL\\@: ADDQD -1,R0\n  BNE L\\@\n.ENDM\n  WAITLOOP\n  WAITLOOP\n",
