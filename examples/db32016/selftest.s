@@ -15,7 +15,7 @@
 ;   cp rom_1.bin roms/db32016/007346__0018.u15
 ;   mame db32016 -rompath roms -video none -sound none -nothrottle \
 ;        -seconds_to_run 5 -skip_gameinfo -j2 printer -prin out.txt
-; out.txt then holds the banner and "CHECKS 245 PASS".
+; out.txt then holds the banner and "CHECKS 266 PASS".
 
 UDATA   .EQU    X'C00000        ; UART data (low byte lane)
 USTAT   .EQU    X'C00002        ; UART status and command
@@ -98,7 +98,7 @@ LINKTAB: .DOUBLE EXTAREA        ; EXT(0)
 
 ; The dispatch table of the traps: module and offset of each stub.
 INTTAB: .WORD   MODDESC,TS0,MODDESC,TS1,MODDESC,TS2,MODDESC,TS3
-        .WORD   MODDESC,TS4,MODDESC,TS5,MODDESC,TS6,MODDESC,TS7
+        .WORD   MODDESC,TS4,MODDESC,SVCH,MODDESC,TS6,MODDESC,TS7
         .WORD   MODDESC,TS8,MODDESC,TS9,MODDESC,TS10,MODDESC,TS11
         .WORD   MODDESC,TS12,MODDESC,TS13,MODDESC,TS14,MODDESC,TS15
 
@@ -217,6 +217,10 @@ MAIN:   LPRD    SP,STACK
         MOVD    SCRATCH+X'10,-8(FP)
         MOVD    X'3E3E0003,@SCRATCH+X'10-4
         EXPECT  -4(-8(FP)),X'3E3E0003
+        MOVD    X'3E3E0004,@SCRATCH+X'10+40000  ; four-byte outer
+        EXPECT  40000(8(FP)),X'3E3E0004
+        MOVD    SCRATCH+X'10,@SBVAL+40000       ; four-byte inner
+        EXPECT  4(40000(SB)),X'3E3E0001
         ; external: through the link table of the module
         MOVD    X'E0E00001,EXT(0)+8
         EXPECT  @EXTAREA+8,X'E0E00001
@@ -445,6 +449,12 @@ CEND:   EXPECT  R5,2
         EXPECT  R1,R6
         SPRD    SB,R1
         EXPECT  R1,SBVAL
+        MOVQD   0,R0            ; a trap through the dispatch table
+        SVC
+        NOP
+        EXPECT  R0,1
+        SPRD    SP,R1
+        EXPECT  R1,R6
         ; registers saved and restored, a frame
         MOVQD   1,R0
         MOVQD   2,R2
@@ -906,6 +916,12 @@ FRAMED: ENTER   [R3,R4],4
         MOVD    -4(FP),R0
         EXIT    [R3,R4]
         RET     0
+
+; The supervisor call: counts in R0 and returns behind the SVC (the NOP
+; after it makes the return address either way right).
+SVCH:   ADDQD   1,R0
+        ADDQD   1,0(SP)
+        RETT    0
 
 ; Reached by CXP through the link table.
 XR:     MOVD    77,R0
