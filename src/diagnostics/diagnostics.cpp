@@ -61,7 +61,11 @@ bool ERROR_SLOT() {
     return false;
 }
 
-bool SHOW_ERROR(ErrorNumber i) {
+namespace {
+
+// The console line of SHOW_ERROR (the reader's line and token) and the line
+// for editors at place, naming token.
+bool show_error(ErrorNumber i, const SourcePlace& place, std::string_view token) {
     if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return false;
     G.STATEMENT_FAILED = true;
     G.ERROR_PLACE = G.TOKEN_PLACE;
@@ -73,12 +77,54 @@ bool SHOW_ERROR(ErrorNumber i) {
     out << "\rError in line " << (G.LINE_NR + 1 - G.LINE_REF) << " : *" << G.ST.view() << '*'
         << ERROR_TEXT(i) << " (" << G.FILE_NAME.view() << ")\n";
     G.ERROR = true;
-    std::string_view token = G.ST.view();
     while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
     const char* text = ERROR_TEXT(i);
     if (*text == ' ') ++text;
-    WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", std::string(text) + " at '" + std::string(token) + "'");
+    WRITE_DIAGNOSTIC(place, "error", std::string(text).append(" at '").append(token).append("'"));
     return true;
+}
+
+// An operand as written from its first character at pos of the source being
+// read: up to the comma after it, the end of its line or a comment, with
+// what is quoted or in parentheses or brackets kept whole.
+std::string_view operand_text(std::size_t pos) {
+    const std::string_view text = G.INFI.text();
+    if (pos >= text.size()) return {};
+    std::size_t end = pos;
+    int depth = 0;
+    bool quoted = false;
+    for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c == '\r' || c == '\n') break;
+        if (quoted) {
+            quoted = c != '\'';
+            continue;
+        }
+        if (c == '\'') {
+            quoted = true;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (--depth < 0) break;
+        } else if (depth == 0 && (c == ',' || c == ';' || c == ' ' || c == '\t')) {
+            break;
+        }
+    }
+    return text.substr(pos, end - pos);
+}
+
+}  // namespace
+
+bool SHOW_ERROR(ErrorNumber i) { return show_error(i, G.TOKEN_PLACE, G.ST.view()); }
+
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos) {
+    if (place.file != G.FILE_INDEX) return SHOW_ERROR(i);
+    const std::string_view token = operand_text(pos);
+    return show_error(i, place, token.empty() ? G.ST.view() : token);
+}
+
+bool SHOW_ERROR_NAMING(ErrorNumber i, const SourcePlace& place, std::string_view token) {
+    return show_error(i, place, token);
 }
 
 void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token) {
