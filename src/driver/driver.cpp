@@ -5,6 +5,7 @@
 #include <new>
 #include <ostream>
 
+#include "diagnostics/diagnostics.h"
 #include "driver/info_options.h"
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
@@ -170,6 +171,7 @@ int run_assembly(const std::vector<std::string>& args) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
+    if (G.KEEP_GOING) HOLD_DIAGNOSTICS();
     out << "       lines processed." << std::flush;
 
     STATEMENT_LOOP();
@@ -203,6 +205,7 @@ int RUN(const std::vector<std::string>& args) {
         CONSOLE() << "\nError : out of memory\n";
         status = 1;
     }
+    RELEASE_DIAGNOSTICS();
     DISCARD_OUTPUTS();
     CLOSE_SOURCES();
     CONSOLE().flush();

@@ -63,8 +63,11 @@ TEST(KeepGoing, AtMostAHundredErrors) {
     expected += "\rError : more than 100 errors, the rest are not reported\n" + kSorry;
     EXPECT_EQ(r.console, expected);
     int diagnostics = 0;
-    for (char c : r.errors) diagnostics += c == '\n';
+    for (std::size_t at = 0; (at = r.errors.find(": error: ", at)) != std::string::npos; ++at) ++diagnostics;
     EXPECT_EQ(diagnostics, 100);
+    const std::string notice = "velmot: note: more than 100 errors, the rest are not reported\n";
+    ASSERT_GE(r.errors.size(), notice.size());
+    EXPECT_EQ(r.errors.substr(r.errors.size() - notice.size()), notice);
 }
 
 TEST(KeepGoing, ACleanSourceAssemblesAsWithoutIt) {
