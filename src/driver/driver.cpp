@@ -120,13 +120,27 @@ bool output_to_standard_output(const std::vector<std::string>& args) {
            (o.sym && IS_STANDARD_OUTPUT(args[0] + ".SYM"));
 }
 
-void closing_phase(std::ostream& out) {
+// True when the records have their addresses (the displacements were
+// optimised), whether or not an error followed.
+bool closing_phase(std::ostream& out) {
     out << '\r' << std::setw(6) << G.LINE_NR << '\n';
     RESOLVE_LABELS();
-    if (G.ERROR) return;
+    if (G.ERROR) return false;
     OPTIMIZE_DISPLACEMENTS();
-    if (G.ERROR) return;
+    if (G.ERROR) return true;
     EVAL_CALCULATIONS();
+    return true;
+}
+
+// -k with a listing: a failed run writes its listing all the same, each
+// error line under its statement, through the same all-or-nothing outputs;
+// no image, no symbol file, nothing more on the console.
+void write_failed_listing(bool addressed) {
+    if (!G.KEEP_GOING || !G.LIST_FILE) return;
+    if (!addressed) RECORD_ADDRESSES();
+    if (!CHECK_OUTPUT_NAMES(false)) return;
+    WR_LIST(false);
+    COMMIT_OUTPUTS();
 }
 
 // The image, the listing and the summary; false when an output name is
@@ -140,7 +154,7 @@ bool write_files(std::ostream& out) {
         case 5: WR_COE(); break;
         default: WR_FILES(); break;
     }
-    if (G.LIST_FILE) WR_LIST();
+    if (G.LIST_FILE) WR_LIST(true);
     if (G.SYM_FILE) WR_SYMBOLS();
     COMMIT_OUTPUTS();
     out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
@@ -176,14 +190,16 @@ int run_assembly(const std::vector<std::string>& args) {
 
     STATEMENT_LOOP();
     CLOSE_SOURCES();
+    bool addressed = false;
     if (!G.ERROR) {
-        closing_phase(out);
+        addressed = closing_phase(out);
     } else if (G.KEEP_GOING && !G.ERRORS_CUT) {
         // -k: the undefined labels are reported too.
         out << '\r' << std::setw(6) << G.LINE_NR << '\n';
         RESOLVE_LABELS();
     }
     if (!G.ERROR && write_files(out)) return G.ROM_OVERFLOW ? ROM_TOO_SMALL_STATUS : 0;
+    if (G.ERROR) write_failed_listing(addressed);
     out << "Sorry, but there was a bug ...\n";
     return 1;
 }

@@ -217,19 +217,19 @@ bool IS_STANDARD_OUTPUT(const std::string& name) {
            out.st_ino == st.st_ino;
 }
 
-bool CHECK_OUTPUT_NAMES() {
+bool CHECK_OUTPUT_NAMES(bool image) {
     struct Output {
         const char* role;
         std::string name;
         FileKey key;
     };
     std::vector<Output> outputs;
-    outputs.push_back({"image", G.MIF_FILE, key_of(G.MIF_FILE)});
+    if (image) outputs.push_back({"image", G.MIF_FILE, key_of(G.MIF_FILE)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
         outputs.push_back({"listing", listing, key_of(listing)});
     }
-    if (G.SYM_FILE) {
+    if (G.SYM_FILE && image) {
         const std::string symbols = SYMBOL_FILE_NAME();
         outputs.push_back({"symbol", symbols, key_of(symbols)});
     }

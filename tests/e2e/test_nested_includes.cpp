@@ -270,7 +270,7 @@ TEST(NestedIncludes, SeventeenIncludeFilesOneInsideTheOtherAreAnError) {
             EXPECT_EQ(r.console, error_console(line));
         EXPECT_EQ(r.errors, diagnostic);
         EXPECT_FALSE(ws.exists("code.bin"));
-        EXPECT_FALSE(ws.exists("prog.s.LST"));
+        EXPECT_EQ(ws.exists("prog.s.LST"), keep_going);  // -k: the listing of the failed run
     }
 }
 
@@ -390,7 +390,13 @@ TEST(NestedIncludes, KeepGoingReportsEveryErrorAtEveryDepth) {
               "prog.s:2:1: note: included from here\n"
               "velmot: error: prog.s includes itself: prog.s -> a.inc -> prog.s\n"
               "prog.s:3:2: error: Syntax Error at 'BAR'\n");
-    EXPECT_EQ(ws.files(), (std::vector<std::string>{"a.inc", "b.inc", "prog.s"}));
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"a.inc", "b.inc", "prog.s", "prog.s.LST"}));
+    // Each error under its file's line in the listing.
+    const std::string listing = ws.read("prog.s.LST");
+    for (const char* under : {" BAZ R1\r\n*** a.inc:2:2: error: Syntax Error at 'BAZ'\r\n",
+                              " ZAP R3\r\n*** b.inc:3:2: error: Syntax Error at 'ZAP'\r\n",
+                              " BAR R0\r\n*** prog.s:3:2: error: Syntax Error at 'BAR'\r\n"})
+        EXPECT_NE(listing.find(under), std::string::npos) << under << listing;
 }
 
 // An error that is not reported (-k after 100 errors) writes no chain either.
