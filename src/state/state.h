@@ -468,9 +468,12 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;  // image format: 0 MIF, 1 hex text, 2 binary, 3 Intel HEX, 4 S-records, 5 COE
+    int32_t OUTFORM = 1;  // image format: its row in the format table (output/formats.h), hex text by default
     std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
+    int32_t LANES = 1;       // -lanes: byte lanes written as one file each; 1: the image as one file
+    int16_t FILL_BYTE = -1;  // -fill: the byte of unused ROM space and alignment gaps; -1: the format's
+    int32_t WORD_WIDTH = 32;  // -w8, -w16, -w32: bits of a word of the hex text and MIF files
     bool LIST_FILE = false;  // -list: a listing file is written
     bool LIST_CODE = false;  // -code: the listing shows the code bytes
     bool SYM_FILE = false;   // -sym: the symbol file, the first argument with ".SYM" appended
