@@ -331,6 +331,13 @@ struct SourceFrame {
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
 };
 
+// Where a source was begun (an .INCLUDE, a macro's invocation; file -1 for
+// the main file), and what it is.
+struct SourceBegun {
+    SourcePlace at{-1, 1, 1};
+    SourceKind kind = SourceKind::DISK_FILE;
+};
+
 // An immediate whose expression names labels, valued in the closing phase
 // (a LABEL_FIELD entry of the calculation list): the record that holds it,
 // its offset there as written, the label references recorded before it
@@ -346,6 +353,13 @@ struct DeferredField {
     SourcePlace place;
 };
 constexpr uint8_t LABEL_FIELD = 15;  // calculation list: a DeferredField (RECH_VAR its index)
+
+// An error line of a failed run's listing: where in LIST_MEM the line it
+// stands under begins, and its text.
+struct ListedError {
+    int32_t list_at = 1;
+    std::string text;
+};
 
 // A source file read by the run: its name and its identity on disk.
 struct InputFile {
@@ -467,9 +481,12 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;  // image format: 0 MIF, 1 hex text, 2 binary, 3 Intel HEX, 4 S-records, 5 COE
+    int32_t OUTFORM = 1;  // image format: its row in the format table (output/formats.h), hex text by default
     std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
+    int32_t LANES = 1;       // -lanes: byte lanes written as one file each; 1: the image as one file
+    int16_t FILL_BYTE = -1;  // -fill: the byte of unused ROM space and alignment gaps; -1: the format's
+    int32_t WORD_WIDTH = 32;  // -w8, -w16, -w32: bits of a word of the hex text and MIF files
     bool LIST_FILE = false;  // -list: a listing file is written
     bool LIST_CODE = false;  // -code: the listing shows the code bytes
     bool SYM_FILE = false;   // -sym: the symbol file, the first argument with ".SYM" appended
@@ -485,6 +502,7 @@ struct RunState {
     bool ERRORS_CUT = false;     // -k: MAX_ERRORS were reported, the rest are not
     bool STATEMENT_FAILED = false;  // the statement being read has reported an error
     SourcePlace ERROR_PLACE;     // the token of the last error reported
+    std::vector<ListedError> LISTED_ERRORS;  // -k with a listing: each error's line, for the listing of a failed run
     bool ROM_OVERFLOW = false;   // the image is larger than the ROM (written all the same)
 
     // Token reader.
@@ -519,7 +537,8 @@ struct RunState {
     SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
-    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as written)
+    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as the path it was found at)
+    std::vector<SourceBegun> SOURCE_BEGUN;  // per SOURCE_NAMES entry: where and as what that source was begun
     int32_t LIST_INCLUDED = 1;   // position in LIST_MEM at which the text of the source being read begins
     int32_t LIST_ADDED = 0;      // line ends in LIST_MEM that are no source text (where a file's text begins or ends mid-line)
 
