@@ -82,18 +82,20 @@ TEST(Macros, FaultsAreErrors) {
     }
 }
 
-// The line for editors names the body's line in its file, and the line of
-// each invocation, outward.
+// The line for editors names the body's line in its file, then a note at
+// each invocation, innermost first.
 TEST(Macros, ErrorsInAnExpansionNameTheBodyAndTheInvocation) {
     const struct {
         std::string source;
         std::string line;  // on standard error
     } cases[] = {
         {".MACRO SETMEM ADDR,REG\n  MOVD \\REG,\\ADDR\n  FOO\n.ENDM\nNOP\n  SETMEM 0(R1),R4\n",
-         "prog.s:3:3: error: Syntax Error at 'FOO' (in expansion of SETMEM at prog.s:6)\n"},
+         "prog.s:3:3: error: Syntax Error at 'FOO'\nprog.s:6:3: note: in expansion of macro 'SETMEM'\n"},
         {".MACRO IN\n  NOP\n  BAR\n.ENDM\n.MACRO OUT\n  IN\n.ENDM\n  NOP\n  OUT\n",
-         "prog.s:3:3: error: Syntax Error at 'BAR' (in expansion of IN at prog.s:6) (in expansion of OUT at prog.s:9)\n"},
-        {"  NOP\n  .REPT 3\n  NOP\n  ZAP\n  .ENDR\n", "prog.s:4:3: error: Syntax Error at 'ZAP' (in expansion of .REPT at prog.s:2)\n"},
+         "prog.s:3:3: error: Syntax Error at 'BAR'\nprog.s:6:3: note: in expansion of macro 'IN'\n"
+         "prog.s:9:3: note: in expansion of macro 'OUT'\n"},
+        {"  NOP\n  .REPT 3\n  NOP\n  ZAP\n  .ENDR\n",
+         "prog.s:4:3: error: Syntax Error at 'ZAP'\nprog.s:2:3: note: in expansion of .REPT\n"},
     };
     for (const auto& c : cases) {
         Workspace ws;
