@@ -60,12 +60,14 @@ using IncludeReader = std::function<std::optional<std::string>(const std::string
 // An include reader that looks the paths up in a map.
 IncludeReader include_map(std::map<std::string, std::string> files);
 
-enum class Severity { error, warning };
+enum class Severity { error, warning, note };
 
-// One error or warning, as standard error writes it. A message about a place
-// in a source ("FILE:LINE:COLUMN: error: TEXT") has its file, line and
-// column; one about the run itself ("velmot: error: TEXT": an option, an
-// output file) has an empty file and line and column 0.
+// One line of standard error that says error, warning or note. A message
+// about a place in a source ("FILE:LINE:COLUMN: error: TEXT") has its file,
+// line and column (a note names where the reader came from: "included from
+// here", "in expansion of macro 'M'"); one about the run itself ("velmot:
+// error: TEXT": an option, an output file) has an empty file and line and
+// column 0.
 struct Diagnostic {
     std::string file;
     int line = 0;
@@ -92,7 +94,7 @@ struct Result {
     std::vector<Output> files;
     std::string console;   // what the command writes to standard output
     std::string errors;    // what the command writes to standard error
-    std::vector<Diagnostic> diagnostics;  // the lines of errors, as records, in order
+    std::vector<Diagnostic> diagnostics;  // the errors, warnings and notes as records, in the order of errors
 
     // The bytes of the output of that kind or name; empty when there is none.
     std::string image() const { return bytes_of("image"); }

@@ -136,13 +136,27 @@ bool output_to_standard_output(const CommandLine& command) {
            (o.symbols && IS_STANDARD_OUTPUT(command.source + ".SYM"));
 }
 
-void closing_phase(std::ostream& out) {
+// True when the records have their addresses (the displacements were
+// optimised), whether or not an error followed.
+bool closing_phase(std::ostream& out) {
     out << '\r' << std::setw(6) << G.LINE_NR << '\n';
     RESOLVE_LABELS();
-    if (G.ERROR) return;
+    if (G.ERROR) return false;
     OPTIMIZE_DISPLACEMENTS();
-    if (G.ERROR) return;
+    if (G.ERROR) return true;
     EVAL_CALCULATIONS();
+    return true;
+}
+
+// -k with a listing: a failed run writes its listing all the same, each
+// error line under its statement, through the same all-or-nothing outputs;
+// no image, no symbol file, nothing more on the console.
+void write_failed_listing(bool addressed) {
+    if (!G.KEEP_GOING || !G.LIST_FILE) return;
+    if (!addressed) RECORD_ADDRESSES();
+    if (!CHECK_OUTPUT_NAMES(false)) return;
+    WR_LIST(false);
+    COMMIT_OUTPUTS();
 }
 
 // The image, the listing and the summary; false when an output name is
@@ -150,7 +164,7 @@ void closing_phase(std::ostream& out) {
 bool write_files(std::ostream& out) {
     if (!CHECK_OUTPUT_NAMES()) return false;
     WRITE_IMAGE();
-    if (G.LIST_FILE) WR_LIST();
+    if (G.LIST_FILE) WR_LIST(true);
     if (G.SYM_FILE) WR_SYMBOLS();
     COMMIT_OUTPUTS();
     out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
@@ -181,18 +195,21 @@ int run_assembly(const CommandLine& command) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
+    if (G.KEEP_GOING) HOLD_DIAGNOSTICS();
     out << "       lines processed." << std::flush;
 
     STATEMENT_LOOP();
     CLOSE_SOURCES();
+    bool addressed = false;
     if (!G.ERROR) {
-        closing_phase(out);
+        addressed = closing_phase(out);
     } else if (G.KEEP_GOING && !G.ERRORS_CUT) {
         // -k: the undefined labels are reported too.
         out << '\r' << std::setw(6) << G.LINE_NR << '\n';
         RESOLVE_LABELS();
     }
     if (!G.ERROR && write_files(out)) return G.ROM_OVERFLOW ? ROM_TOO_SMALL_STATUS : 0;
+    if (G.ERROR) write_failed_listing(addressed);
     out << "Sorry, but there was a bug ...\n";
     return 1;
 }
@@ -287,6 +304,7 @@ int RUN(const CommandLine& command, const MemorySources* memory) {
         CONSOLE() << "\nError : out of memory\n";
         status = 1;
     }
+    RELEASE_DIAGNOSTICS();
     DISCARD_OUTPUTS();
     CLOSE_SOURCES();
     CONSOLE().flush();

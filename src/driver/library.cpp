@@ -54,6 +54,12 @@ std::string kind_of(const std::string& name) {
     return "other";
 }
 
+Severity severity_of(std::string_view kind) {
+    if (kind == "warning") return Severity::warning;
+    if (kind == "note") return Severity::note;
+    return Severity::error;
+}
+
 }  // namespace
 
 IncludeReader include_map(std::map<std::string, std::string> files) {
@@ -91,8 +97,7 @@ Result assemble(const std::string& source_name, std::string_view source_text, co
     result.success = result.status == 0;
     for (PendingOutput& p : G.COMMITTED_OUTPUTS) result.files.push_back({kind_of(p.name), p.name, std::move(p.text)});
     for (DiagnosticRecord& d : G.DIAGNOSTIC_RECORDS)
-        result.diagnostics.push_back({std::move(d.file), d.line, d.column,
-                                      d.warning ? Severity::warning : Severity::error, std::move(d.text)});
+        result.diagnostics.push_back({std::move(d.file), d.line, d.column, severity_of(d.kind), std::move(d.text)});
     // The memory of the run is handed back now, not at the next call.
     RESET_RUN_STATE();
     return result;

@@ -219,7 +219,7 @@ bool IS_STANDARD_OUTPUT(const std::string& name) {
            out.st_ino == st.st_ino;
 }
 
-bool CHECK_OUTPUT_NAMES() {
+bool CHECK_OUTPUT_NAMES(bool image) {
     struct Output {
         const char* role;
         std::string name;
@@ -229,12 +229,13 @@ bool CHECK_OUTPUT_NAMES() {
     // the two are the same text.
     auto key = [](const std::string& name) { return G.IN_MEMORY ? FileKey{false, 0, 0, name} : key_of(name); };
     std::vector<Output> outputs;
-    for (const std::string& image : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", image, key(image)});
+    if (image)
+        for (const std::string& name : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", name, key(name)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
         outputs.push_back({"listing", listing, key(listing)});
     }
-    if (G.SYM_FILE) {
+    if (G.SYM_FILE && image) {
         const std::string symbols = SYMBOL_FILE_NAME();
         outputs.push_back({"symbol", symbols, key(symbols)});
     }

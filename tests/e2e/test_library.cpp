@@ -44,6 +44,10 @@ const std::vector<Case> kCases = {
     {"coe", kProgram, {}, {"-coe", "-1"}},
     {"listing with code and symbols", "N .EQU 5\r\n" + kProgram, {}, {"-list", "-code", "-sym", "-bin"}},
     {"errors with -k", "  movd 0,r0\r\n  foo r1\r\n  movd r9,r0\r\n  br nowhere\r\n", {}, {"-k", "-list"}},
+    {"errors with -k in an include file and a macro",
+     "  .MACRO SETR\r\n  movd r9,r0\r\n  zap\r\n  .ENDM\r\n  .INCLUDE 'e.inc'\r\n  SETR\r\n  br nowhere\r\n",
+     {{"e.inc", "  nop\r\n  foo\r\n"}},
+     {"-k"}},
     {"first error only", "  movd 0,r0\r\n  foo r1\r\n  bar r2\r\n", {}, {}},
     {"undefined label", "  br nowhere\r\n", {}, {"-bin"}},
     {"include found in a folder of -I",
@@ -73,7 +77,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // A record written as standard error writes it.
 std::string as_line(const velmot::Diagnostic& d) {
-    const char* kind = d.severity == velmot::Severity::warning ? "warning" : "error";
+    const char* kind = d.severity == velmot::Severity::warning ? "warning"
+                       : d.severity == velmot::Severity::note  ? "note"
+                                                               : "error";
     if (d.file.empty()) return std::string("velmot: ") + kind + ": " + d.text;
     return d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + kind + ": " + d.text;
 }
@@ -118,7 +124,8 @@ TEST(Library, GivesTheCommandsStatusConsoleErrorsAndFiles) {
         // Every error and warning line of standard error is a record.
         std::vector<std::string> expected;
         for (const std::string& l : lines_of(library.errors))
-            if (l.find(": error: ") != std::string::npos || l.find(": warning: ") != std::string::npos)
+            if (l.find(": error: ") != std::string::npos || l.find(": warning: ") != std::string::npos ||
+                l.find(": note: ") != std::string::npos)
                 expected.push_back(l);
         std::vector<std::string> records;
         for (const velmot::Diagnostic& d : library.diagnostics) records.push_back(as_line(d));
@@ -156,13 +163,20 @@ TEST(Library, DiagnosticsAreRecordsWithTheirPlace) {
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.files.empty());
-    ASSERT_EQ(r.diagnostics.size(), 1u);
+    ASSERT_EQ(r.diagnostics.size(), 2u);
     const velmot::Diagnostic& d = r.diagnostics[0];
     EXPECT_EQ(d.file, "x.inc");
     EXPECT_EQ(d.line, 2);
     EXPECT_EQ(d.column, 4);
     EXPECT_EQ(d.severity, velmot::Severity::error);
     EXPECT_EQ(d.text, "Syntax Error at 'FOO'");
+    // The note names the .INCLUDE that led there.
+    const velmot::Diagnostic& n = r.diagnostics[1];
+    EXPECT_EQ(n.file, "prog.s");
+    EXPECT_EQ(n.line, 1);
+    EXPECT_EQ(n.column, 3);
+    EXPECT_EQ(n.severity, velmot::Severity::note);
+    EXPECT_EQ(n.text, "included from here");
 }
 
 TEST(Library, RefusesSettingsTheCommandCannotGive) {
