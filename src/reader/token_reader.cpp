@@ -242,6 +242,14 @@ bool read_item_rest(char closing, bool fold) {
     }
     const std::size_t n = found ? inside + 1 : inside;
     if (n > 0) G.C = at[n - 1];
+    // The line ends inside the item count no line of the console's numbers,
+    // but the places for editors are those of the text: the lines go on,
+    // and the columns count from the start of the item's last line.
+    for (const char* lf = static_cast<const char*>(std::memchr(at, '\n', n)); lf != nullptr;
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', static_cast<std::size_t>(at + n - lf - 1)))) {
+        ++G.LINE_PLACE.line;
+        G.LINE_START = G.INFI.pos() + static_cast<std::size_t>(lf - at) + 1;
+    }
     read_run(at, n);
     return found != nullptr;
 }
