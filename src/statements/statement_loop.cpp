@@ -53,7 +53,7 @@ void constant_definition() {
     if (name.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR(E_NAME_TOO_LONG);
     if (declared) SHOW_ERROR(E_CONST_DECLARED);
     const char first = name.empty() ? '\0' : name[0];
-    if (first < 'A' || first > 'Z') SHOW_ERROR(SYNTAX);
+    if (first < 'A' || first > 'Z' || HAS_UNPRINTABLE(name)) SHOW_ERROR(SYNTAX);
 }
 
 void instruction(int row) {
