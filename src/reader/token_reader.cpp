@@ -242,14 +242,7 @@ bool read_item_rest(char closing, bool fold) {
     }
     const std::size_t n = found ? inside + 1 : inside;
     if (n > 0) G.C = at[n - 1];
-    // The line ends inside the item count no line of the console's numbers,
-    // but the places for editors are those of the text: the lines go on,
-    // and the columns count from the start of the item's last line.
-    for (const char* lf = static_cast<const char*>(std::memchr(at, '\n', n)); lf != nullptr;
-         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', static_cast<std::size_t>(at + n - lf - 1)))) {
-        ++G.LINE_PLACE.line;
-        G.LINE_START = G.INFI.pos() + static_cast<std::size_t>(lf - at) + 1;
-    }
+    COUNT_TEXT_LINES(at, n);
     read_run(at, n);
     return found != nullptr;
 }
@@ -258,7 +251,19 @@ bool read_item_rest(char closing, bool fold) {
 
 void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
-void READ_RUN(std::size_t n) { read_run(G.INFI.cursor(), n); }
+void COUNT_TEXT_LINES(const char* at, std::size_t n) {
+    const char* const end = at + n;
+    for (const char* lf = static_cast<const char*>(std::memchr(at, '\n', n)); lf != nullptr;
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', static_cast<std::size_t>(end - lf - 1)))) {
+        ++G.LINE_PLACE.line;
+        G.LINE_START = static_cast<std::size_t>(lf + 1 - G.INFI.text().data());
+    }
+}
+
+void READ_RUN(std::size_t n) {
+    COUNT_TEXT_LINES(G.INFI.cursor(), n);
+    read_run(G.INFI.cursor(), n);
+}
 
 void FLUSH_LIST_TEXT() {
     const std::size_t n = G.LIST_PENDING_N;
