@@ -33,7 +33,8 @@
 //               written, and the last line is the summary;
 //   status 202  the same, and the console has the line of an image larger
 //               than the ROM;
-//   status 1    no new file, the console ends with the "Sorry" line, and at
+//   status 1    no new file (but the listing with -k -list), the console
+//               ends with the "Sorry" line, and at
 //               most one reading-pass error line was written (an
 //               "Error in line" line or the "%-I-" line of an include file);
 //   otherwise   a file error: the console has "Error : cannot", no new file.
@@ -570,7 +571,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ends_with_summary(console)) violation("success without the summary as last line", o, status, console, files);
         if (contains(console, "Error in line ")) violation("success after an error line", o, status, console, files);
     } else if (status == 1) {
-        if (!added.empty()) violation("failed run left a file: " + added[0], o, status, console, files);
+        // -k with -list: the listing of the failed run, nothing else.
+        std::vector<std::string> allowed;
+        if (o.keep_going && o.list) allowed.push_back(LISTING_NAME);
+        for (const std::string& f : added)
+            if (std::find(allowed.begin(), allowed.end(), f) == allowed.end())
+                violation("failed run left a file: " + f, o, status, console, files);
+        for (const std::string& f : added)
+            if (!is_regular_file(f)) violation("failed run left " + f + " not as a regular file", o, status, console, files);
         if (!ends_with(console, "Sorry, but there was a bug ...\n"))
             violation("failed run does not end with the Sorry line", o, status, console, files);
         // The reading pass reports at most one error: an error line, or the

@@ -682,6 +682,7 @@ bool fast_bracket_item() {
     st[len++] = ']';
     G.ST.set_size(len);
     G.C = CHARS.upper[static_cast<unsigned char>(c)];
+    COUNT_TEXT_LINES(at, static_cast<std::size_t>(q + 2 - at));
     read_run(at, static_cast<std::size_t>(q + 2 - at));
     if (G.C == ' ') skip_to_lookahead();
     return true;
@@ -768,6 +769,7 @@ void READ_TOKEN_TEXT(std::size_t from, std::size_t to) {
             G.ST.push_back(c);
     }
     if (behind) {
+        COUNT_TEXT_LINES(G.INFI.cursor(), to - G.INFI.pos());
         read_run(G.INFI.cursor(), to - G.INFI.pos());
         G.C = ' ';
         G.STOP = true;
