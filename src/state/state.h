@@ -37,9 +37,16 @@
 namespace velmot {
 
 // ---------------------------------------------------------------- capacities
-constexpr int MAX_BYTE = 199999;   // last index of the code image
-constexpr int MAX_INST = 30000;    // statement records
-constexpr int MAX_SLAB = 10000;    // label references
+constexpr int MAX_ROM = 512 * 1024;   // the largest ROM of the size options, in bytes (-512)
+// The code image, the statement records and the label references hold a
+// largest ROM full of code: a record for each of its bytes and the end entry
+// after the last, a label reference for every two bytes (an opcode and a
+// displacement), and four times its bytes in emission order, for the bytes a
+// shrunk displacement leaves behind in its record. Their tables cost only the
+// pages a run writes.
+constexpr int MAX_BYTE = 4 * MAX_ROM - 1;  // last index of the code image
+constexpr int MAX_INST = MAX_ROM + 1;      // statement records
+constexpr int MAX_SLAB = MAX_ROM / 2;      // label references
 constexpr int LAB_MAX = 4095;      // last label table entry
 constexpr int LAB_LENG = 12;       // characters of a label packed into three integers
 constexpr int NAME_LENG = 31;      // significant characters of a name: label, constant, external routine
