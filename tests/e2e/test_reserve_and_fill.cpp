@@ -305,7 +305,7 @@ TEST(ReserveAndFillErrors, ConsoleAndEditorLines) {
 TEST(ReserveAndFillErrors, SpaceBeyondTheCodeImageIsAFullCodeImage) {
     const std::string full = image_full();
     const std::string n = std::to_string(kImageBytes);
-    for (const std::string source :
+    for (const std::string& source :
          {"NOP\r\n.SPACE " + n + "\r\n", ".SPACE " + std::to_string(kImageBytes + 1) + ",1\r\n",
           ".BLKW " + std::to_string(kImageBytes / 2 + 1) + "\r\n", ".BLKD " + std::to_string(kImageBytes / 4 + 1) + "\r\n",
           std::string(".SPACE 2147483647\r\n"), std::string(".BLKW 2147483647\r\n"), std::string(".BLKD 1073741824\r\n"),
@@ -318,7 +318,7 @@ TEST(ReserveAndFillErrors, SpaceBeyondTheCodeImageIsAFullCodeImage) {
         EXPECT_EQ(r.console.substr(r.console.size() - full.size()), full) << source;
         EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"}) << source;
     }
-    for (const std::string source :
+    for (const std::string& source :
          {"NOP\r\n.SPACE " + std::to_string(kImageBytes - 1) + ",X'77\r\n", ".BLKD " + std::to_string(kImageBytes / 4) + "\r\n"}) {
         Workspace ws;
         ws.write("prog.s", source);
