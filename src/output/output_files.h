@@ -1,7 +1,9 @@
 // The output files of a run (image, listing and any later file) are written
 // together or not at all: each goes to a temporary file beside its target,
 // and only when every output is complete are the temporaries renamed over
-// their targets. A failure leaves every existing file as it was.
+// their targets. A failure leaves every existing file as it was. A run in
+// memory (IN_MEMORY) keeps each output as a text instead, and commits them
+// to COMMITTED_OUTPUTS.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,9 @@ namespace velmot {
 
 // Checks, before anything is written, that no output names an input file of
 // the run (INPUT_FILES: the source and every include file) or another output.
-// Writes one error line and returns false on a collision.
-bool CHECK_OUTPUT_NAMES();
+// Writes one error line and returns false on a collision. Without `image`
+// (the listing of a failed run) the image is left out.
+bool CHECK_OUTPUT_NAMES(bool image = true);
 
 // Whether the file a name leads to is the program's standard output (a
 // pipe, a terminal, a file): the run then writes its console text to
@@ -60,13 +63,16 @@ public:
     }
     // n characters of any number; returns the pointer behind them.
     char* put(char* p, const char* text, std::size_t n);
-    // Hands the text up to p to the file and returns start().
+    // Hands the text up to p to the file and returns start(); in a run in
+    // memory the buffer is the text: it grows, and the place after the text
+    // kept is returned.
     char* flush(char* p);
     // Hands the rest to the file and closes it.
     void finish(char* p);
 
 private:
     void send(const char* text, std::size_t n);
+    char* grow(char* p, std::size_t n);  // in memory: room for n more characters after p
 
     std::string name_;    // as given, for messages
     std::string target_;  // the file it names once links are followed
@@ -75,6 +81,7 @@ private:
     char* limit_ = nullptr;
     int fd_ = -1;
     bool direct_ = false;    // not a regular file: written by name when committed
+    bool memory_ = false;    // a run in memory: the buffer is the whole text, written nowhere
     std::string collected_;  // its text
 };
 

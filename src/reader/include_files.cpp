@@ -23,6 +23,7 @@ bool has_control_character(std::string_view name) {
 }  // namespace
 
 void DO_INCLUDE() {
+    const SourcePlace directive = G.TOKEN_PLACE;  // where the file's lines are said to be included from
     // The limit is met before the operand is read: the error names the
     // .INCLUDE's own line.
     if (INCLUDE_DEPTH() >= MAX_INCLUDE_DEPTH) {
@@ -80,11 +81,11 @@ void DO_INCLUDE() {
     if (SOURCE_IS_OPEN(SourceKind::DISK_FILE, file, search.name)) {
         const std::string chain = SOURCE_CHAIN() + " -> " + search.name;
         if (SHOW_ERROR(E_INCLUDE_CYCLE))
-            DIAGNOSTICS() << "velmot: error: " << search.name << " includes itself: " << chain << '\n';
+            WRITE_RUN_DIAGNOSTIC("error", search.name + " includes itself: " + chain);
         return;
     }
     G.INPUT_FILES.push_back({search.path, file.dev(), file.ino()});
-    PUSH_SOURCE(std::move(file), SourceKind::DISK_FILE, search.name, G.TOKEN_PLACE);
+    PUSH_SOURCE(std::move(file), SourceKind::DISK_FILE, search.name, directive, search.path);
 }
 
 }  // namespace velmot

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/operand_kinds.h"
 #include "state/source_file.h"
 
 namespace velmot {
@@ -296,9 +298,21 @@ struct Operand {
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
     Text<NAME_LENG + 2> LAB;  // the label of a label operand (mode 27), with a :D suffix
     SourcePlace PLACE;     // where the operand is written
+    std::size_t POS = 0;   // where it is written: the position of its first character in its source
+    OperandKind KIND = OperandKind::NONE;  // what it may be, as its instruction's row says
+    uint8_t SLOT = 0;      // its number among the instruction's operands, as written
     int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
     int32_t DEFERRED = -1; // an immediate whose expression names labels: its entry in DEFERRED_FIELDS, -1 none
+};
+
+// A general operand that does not fit its kind (KIND_FAULT), as it was
+// read: the error, and where the operand is written (its first character's
+// place, and its position in the source).
+struct OperandFault {
+    int32_t error = 0;
+    SourcePlace place;
+    std::size_t pos = 0;
 };
 
 // What a source being read is: a file from disk (the main file, an include
@@ -325,6 +339,13 @@ struct SourceFrame {
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
 };
 
+// Where a source was begun (an .INCLUDE, a macro's invocation; file -1 for
+// the main file), and what it is.
+struct SourceBegun {
+    SourcePlace at{-1, 1, 1};
+    SourceKind kind = SourceKind::DISK_FILE;
+};
+
 // An immediate whose expression names labels, valued in the closing phase
 // (a LABEL_FIELD entry of the calculation list): the record that holds it,
 // its offset there as written, the label references recorded before it
@@ -341,10 +362,32 @@ struct DeferredField {
 };
 constexpr uint8_t LABEL_FIELD = 15;  // calculation list: a DeferredField (RECH_VAR its index)
 
+// An error line of a failed run's listing: where in LIST_MEM the line it
+// stands under begins, and its text.
+struct ListedError {
+    int32_t list_at = 1;
+    std::string text;
+};
+
 // A source file read by the run: its name and its identity on disk.
 struct InputFile {
     std::string name;
     unsigned long long dev = 0, ino = 0;
+};
+
+// A run in memory reads its sources through this: the text of a path, or
+// nothing when there is no such file.
+using SourceReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+// An error or warning as a record, kept in a run in memory beside the line
+// that standard error gets: the file, line and column of a place in a
+// source, or an empty file and 0, 0 for a message about the run itself.
+struct DiagnosticRecord {
+    std::string file;
+    int32_t line = 0;
+    int32_t column = 0;
+    const char* kind = "error";  // "error", "warning" or "note"
+    std::string text;
 };
 
 // An output file written to a temporary beside its target and renamed over
@@ -476,12 +519,23 @@ struct RunState {
     std::string FIRST_ARG;       // first argument in full: opens the source
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
+    // A run in memory: the main file is MAIN_TEXT, the other sources come
+    // from READ_SOURCE, the outputs are kept as texts (COMMITTED_OUTPUTS)
+    // instead of files, and every error and warning is kept as a record too.
+    // Nothing touches the file system.
+    bool IN_MEMORY = false;
+    std::string_view MAIN_TEXT;                 // the text of FIRST_ARG, in the caller's memory
+    const SourceReader* READ_SOURCE = nullptr;  // every other path; none: no other source is found
+    std::vector<std::string> MEMORY_PATHS;           // the paths read in memory; a file's identity is its index + 1
+    std::vector<PendingOutput> COMMITTED_OUTPUTS;    // in memory: the outputs, complete, in the order written
+    std::vector<DiagnosticRecord> DIAGNOSTIC_RECORDS;  // in memory: the errors and warnings, in order
     bool ERROR = false;  // an error was reported: no later phase runs, no file is written
     bool KEEP_GOING = false;     // -k: the reading pass goes on after an error
     int32_t ERRORS_SHOWN = 0;    // errors reported so far (counted with -k)
     bool ERRORS_CUT = false;     // -k: MAX_ERRORS were reported, the rest are not
     bool STATEMENT_FAILED = false;  // the statement being read has reported an error
     SourcePlace ERROR_PLACE;     // the token of the last error reported
+    std::vector<ListedError> LISTED_ERRORS;  // -k with a listing: each error's line, for the listing of a failed run
     bool ROM_OVERFLOW = false;   // the image is larger than the ROM (written all the same)
 
     // Token reader.
@@ -516,7 +570,8 @@ struct RunState {
     SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
-    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as written)
+    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as the path it was found at)
+    std::vector<SourceBegun> SOURCE_BEGUN;  // per SOURCE_NAMES entry: where and as what that source was begun
     int32_t LIST_INCLUDED = 1;   // position in LIST_MEM at which the text of the source being read begins
     int32_t LIST_ADDED = 0;      // line ends in LIST_MEM that are no source text (where a file's text begins or ends mid-line)
 
@@ -544,8 +599,9 @@ struct RunState {
     int32_t IMME = 0;  // size in bytes of an immediate or data item (0: none allowed)
     int32_t OP_NUM = 0;  // instruction statements so far (the summary's opcode count)
     int32_t OP_TEMP = 0;  // scratch: a register number found by name, an EXTS offset
-    bool CMPI = false;  // the destination may be an immediate (CMPi)
-    char CPU_FPU = 'R';  // register letter of the operands being read: 'R', or 'F' for floating point
+    const OperandKind* OP_KINDS = nullptr;  // the kinds of the instruction's operands, from its row
+    OperandFault OPERAND_FAULT[MAX_OPERANDS];  // the faults of the operands read in this statement, by number
+    uint8_t OPERAND_FAULTS = 0;  // bit n: operand n, as last read in this statement, does not fit its kind
 
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined
@@ -660,6 +716,12 @@ extern RunState G;
 
 // Puts every table and counter of the run back into its initial state.
 void RESET_RUN_STATE();
+
+// Opens a source file of the run (the main file, an include file) by its
+// path: from the file system, or in a run in memory MAIN_TEXT or through
+// READ_SOURCE, each path with an identity of its own. False, with the file's open_error,
+// when there is no such file or it cannot be read.
+bool OPEN_SOURCE(SourceFile& file, const std::string& path);
 
 // INC_VALUE(k) = 2 to the power k, 0 <= k <= 30 (range checked).
 inline int32_t INC_VALUE(int k) {
