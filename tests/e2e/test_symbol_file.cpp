@@ -159,7 +159,7 @@ TEST(SymbolFile, NameOfAnUnprintableCharacterIsAnErrorWhereItIsDefined) {
         {"a label with DEL", "L\x7F: NOP", "prog.s:2:1: error: Syntax Error at 'L\x7F'"},
         {"a NUL beyond a long label's twelfth character", std::string("ABCDEFGHIJKLMN\0P: NOP", 22),
          std::string("prog.s:2:1: error: Syntax Error at 'ABCDEFGHIJKLMN\0P'", 53)},
-        {"a constant with an 8-bit character", "K\xE4 .EQU 5", "prog.s:2:9: error: Syntax Error at 'K\xE4'"},
+        {"a constant with an 8-bit character", "K\xE4 .EQU 5", "prog.s:2:1: error: Syntax Error at 'K\xE4'"},
     };
     for (const auto& c : cases) {
         Workspace ws;
