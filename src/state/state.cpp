@@ -21,7 +21,7 @@ std::ostream* diagnostics_stream = nullptr;
 // cost. The tables take their slices in the order the run state constructs
 // them. renew() gives the pages back (madvise where that zeroes them), so
 // the next run state finds zero pages again: a run pays for the pages that
-// it writes, not for the 2.5 MB that the tables can hold.
+// it writes, not for the 23 MB that the tables can hold.
 class TableArena {
 public:
     TableArena() {
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBytes = std::size_t{16} << 20;  // address space only
+    static constexpr std::size_t kBytes = std::size_t{64} << 20;  // address space only
     unsigned char* base_ = nullptr;
     std::size_t used_ = 0;
     std::vector<void*> extra_;
