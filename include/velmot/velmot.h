@@ -114,6 +114,9 @@ private:
 Result assemble(const std::string& source_name, std::string_view source_text, const Options& options = {},
                 const IncludeReader& includes = {});
 
+// The version of the library and of the command built on it ("1.2.0").
+const char* version();
+
 // ------------------------------------------------------- the command line
 // The arguments of the command (without the program's name) as settings:
 // the source file's name first, then the options. Arguments that fit no

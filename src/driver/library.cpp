@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "driver/driver.h"
+#include "driver/info_options.h"
 #include "output/formats.h"
 #include "output/symbol_file.h"
 #include "state/state.h"
@@ -102,6 +103,8 @@ Result assemble(const std::string& source_name, std::string_view source_text, co
     RESET_RUN_STATE();
     return result;
 }
+
+const char* version() { return VERSION; }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) { return READ_COMMAND_LINE(args); }
 

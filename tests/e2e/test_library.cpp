@@ -200,6 +200,11 @@ TEST(Library, IncludeFilesAreAskedForUnderTheCommandsPaths) {
     EXPECT_EQ(asked, (std::vector<std::string>{"a.inc", "src/a.inc", "b.inc", "src/b.inc", "lib/b.inc"}));
 }
 
+TEST(Library, HasTheCommandsVersion) {
+    Workspace ws;
+    EXPECT_EQ(ws.run({"--version"}).console, std::string("velmot ") + velmot::version() + "\n");
+}
+
 TEST(Library, RefusesSettingsTheCommandCannotGive) {
     velmot::Options size;
     size.rom_kbytes = 3;
