@@ -1,15 +1,20 @@
 #include "driver/driver.h"
 
+#include <sys/stat.h>
+
 #include <iomanip>
 #include <iostream>
 #include <new>
 #include <ostream>
+#include <sstream>
 
 #include "driver/info_options.h"
+#include "driver/option_table.h"
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
 #include "listing/listing.h"
 #include "output/image_writers.h"
+#include "output/make_rule.h"
 #include "output/output_files.h"
 #include "output/srec_coe.h"
 #include "output/symbol_file.h"
@@ -26,69 +31,20 @@ namespace {
 // this status.
 constexpr int ROM_TOO_SMALL_STATUS = 202;
 
-// The settings of the arguments after the source file name, as read.
-struct Options {
-    int32_t outform = 1;
-    std::string image;  // the last image file name given, empty for none
-    int32_t rom_kbytes = 1;
-    bool list = false, code = false, sym = false, keep_going = false;
-    std::vector<std::string> include_dirs;
-    std::vector<std::string> defines;  // -DNAME or -DNAME=VALUE, without the -D
-    std::vector<std::string> unknown;  // the options that fit no rule, in order
-};
-
-Options read_options(const std::vector<std::string>& args) {
-    Options o;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.empty()) break;
-        if (a[0] != '-') {
-            o.image = a;
-            continue;
-        }
-        // Every rule is tested, none excludes another.
-        int fits = 0;
-        auto rule = [&fits](bool f) {
-            fits += f;
-            return f;
-        };
-        if (rule(a == "-list")) o.list = true;
-        if (rule(a == "-code")) o.code = true;
-        if (rule(a == "-mif")) o.outform = 0;
-        if (rule(a == "-bin")) o.outform = 2;
-        if (rule(a == "-ihex")) o.outform = 3;
-        if (rule(a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8')))
-            o.rom_kbytes = a[1] - '0';
-        if (rule(a == "-16")) o.rom_kbytes = 16;
-        if (rule(a == "-32")) o.rom_kbytes = 32;
-        if (rule(a == "-srec")) o.outform = 4;
-        if (rule(a == "-coe")) o.outform = 5;
-        if (rule(a == "-sym")) o.sym = true;
-        if (rule(a == "-k")) o.keep_going = true;
-        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
-        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
-        if (fits == 0) o.unknown.push_back(a);
-    }
-    return o;
-}
-
-// The image file name: the one given, else the format's default name.
-std::string image_name(const Options& o) {
-    if (!o.image.empty()) return o.image;
-    static const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
-                                                "image.hex",    "image.srec",   "bootcode.coe"};
-    return DEFAULT_NAME[o.outform];
-}
-
 // The run settings from the arguments; an option that fits no rule is
 // reported on standard error and ignored. False after a -D option that
 // defines no constant, which is reported on standard error.
 bool scan_options(const std::vector<std::string>& args) {
-    Options o = read_options(args);
+    Options o = READ_OPTIONS(args);
     for (const std::string& a : o.unknown)
         DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
+    if (!o.errors.empty()) {
+        for (const std::string& e : o.errors) DIAGNOSTICS() << "velmot: error: " << e << '\n';
+        return false;
+    }
     G.OUTFORM = o.outform;
-    G.MIF_FILE = image_name(o);
+    G.MIF_FILE = IMAGE_NAME(o);
+    G.MAKE_RULE = o.make_rule;
     G.ROM_SIZE = o.rom_kbytes * 1024;
     G.LIST_FILE = o.list;
     G.LIST_CODE = o.code;
@@ -109,14 +65,18 @@ bool scan_options(const std::vector<std::string>& args) {
     return true;
 }
 
+// The name the listing and the symbol file are named after.
+std::string output_stem(const std::string& first) { return first == "-" ? "stdin" : first; }
+
 // Whether an output of the run (the image, the listing, the symbol file)
 // goes to the program's standard output, before anything is written: the
 // console text must not mix into it.
-bool output_to_standard_output(const std::vector<std::string>& args) {
+bool output_to_standard_output(const std::vector<std::string>& args, const Options& o) {
     if (args.empty() || args[0].empty()) return false;
-    const Options o = read_options(args);
-    return IS_STANDARD_OUTPUT(image_name(o)) || (o.list && IS_STANDARD_OUTPUT(args[0] + ".LST")) ||
-           (o.sym && IS_STANDARD_OUTPUT(args[0] + ".SYM"));
+    const std::string image = IMAGE_NAME(o);
+    const std::string stem = output_stem(args[0]);
+    return image == "-" || IS_STANDARD_OUTPUT(image) || (o.list && IS_STANDARD_OUTPUT(stem + ".LST")) ||
+           (o.sym && IS_STANDARD_OUTPUT(stem + ".SYM")) || (o.make_rule && IS_STANDARD_OUTPUT(image + ".d"));
 }
 
 void closing_phase(std::ostream& out) {
@@ -141,6 +101,7 @@ bool write_files(std::ostream& out) {
     }
     if (G.LIST_FILE) WR_LIST();
     if (G.SYM_FILE) WR_SYMBOLS();
+    if (G.MAKE_RULE) WR_MAKE_RULE();
     COMMIT_OUTPUTS();
     out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
         << " consts.\n";
@@ -155,17 +116,25 @@ int run_assembly(const std::vector<std::string>& args) {
         write_usage(out);
         return 1;
     }
+    // "-" is standard input, named "<stdin>" in messages.
     G.FIRST_ARG = first;
-    G.MAIN_NAME.assign(first);
+    G.STDIN_SOURCE = first == "-";
+    const std::string name = G.STDIN_SOURCE ? "<stdin>" : first;
+    G.OUTPUT_STEM = output_stem(first);
+    G.MAIN_NAME.assign(name);
     G.FILE_NAME = G.MAIN_NAME;
-    if (!G.INFI.open(G.FIRST_ARG)) {
+    if (!(G.STDIN_SOURCE ? G.INFI.open_standard_input() : G.INFI.open(G.FIRST_ARG))) {
         out << "%-I- Anything wrong with input-file !: " << first << '\n';
-        DIAGNOSTICS() << "velmot: error: " << first << ": " << G.INFI.open_error() << '\n';
+        DIAGNOSTICS() << "velmot: error: " << name << ": " << G.INFI.open_error() << '\n';
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
-    G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
-    G.SOURCE_NAMES.push_back(G.FIRST_ARG);
+    // Standard input is an input file of the run only where it is a file: a
+    // terminal or a pipe may well be standard output too.
+    struct stat in;
+    const bool regular = !G.STDIN_SOURCE || (::fstat(0, &in) == 0 && S_ISREG(in.st_mode));
+    G.INPUT_FILES.push_back({name, regular ? G.INFI.dev() : 0, regular ? G.INFI.ino() : 0});
+    G.SOURCE_NAMES.push_back(name);
     if (!scan_options(args)) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
@@ -190,10 +159,16 @@ int run_assembly(const std::vector<std::string>& args) {
 
 int RUN(const std::vector<std::string>& args) {
     RESET_RUN_STATE();
-    // Console text to standard error when an output goes to standard output,
-    // decided before the banner.
-    const bool console_moved = CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(args);
+    // Decided before the banner: the console text goes to standard error
+    // when an output goes to standard output, and with -q it is held back
+    // and written only when the run fails, so that nothing of a failed run
+    // is lost.
+    const Options early = args.empty() || args[0].empty() ? Options{} : READ_OPTIONS(args);
+    const bool console_moved = CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(args, early);
     if (console_moved) SET_CONSOLE(&std::cerr);
+    std::ostream* const console = CONSOLE_IS_STANDARD_OUTPUT() ? nullptr : &CONSOLE();
+    std::ostringstream held;
+    if (early.quiet) SET_CONSOLE(&held);
     int status = 1;
     try {
         status = run_assembly(args);
@@ -205,6 +180,10 @@ int RUN(const std::vector<std::string>& args) {
     }
     DISCARD_OUTPUTS();
     CLOSE_SOURCES();
+    if (early.quiet) {
+        SET_CONSOLE(console);
+        if (status != 0) CONSOLE() << held.str();
+    }
     CONSOLE().flush();
     if (console_moved) SET_CONSOLE(nullptr);
     return status;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "output/make_rule.h"
 #include "output/symbol_file.h"
 #include "state/source_file.h"
 #include "state/state.h"
@@ -92,7 +93,7 @@ struct FileKey {
 FileKey key_of(const std::string& name) {
     FileKey k;
     struct stat st;
-    if (::stat(name.c_str(), &st) == 0) {
+    if (name == STANDARD_OUTPUT_NAME ? ::fstat(1, &st) == 0 : ::stat(name.c_str(), &st) == 0) {
         k.exists = true;
         k.dev = static_cast<unsigned long long>(st.st_dev);
         k.ino = static_cast<unsigned long long>(st.st_ino);
@@ -106,7 +107,7 @@ FileKey key_of(const std::string& name) {
 // The temporaries of the run as the signal handler sees them: fixed slots
 // of paths, changed only while the signals are blocked, so that the handler
 // never meets a slot half written.
-constexpr int TEMP_SLOTS = 8;  // a run has at most three outputs
+constexpr int TEMP_SLOTS = 8;  // a run has at most four outputs
 char temp_paths[TEMP_SLOTS][PATH_MAX];
 volatile sig_atomic_t temp_taken[TEMP_SLOTS];
 
@@ -181,6 +182,7 @@ void forget_temporary(const std::string& temp) {
 // A socket cannot be opened by name; when it is the program's standard
 // output or error, that descriptor is used. -1 with errno on failure.
 int open_direct(const std::string& name) {
+    if (name == STANDARD_OUTPUT_NAME) return ::fcntl(1, F_DUPFD_CLOEXEC, 0);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0 || errno != ENXIO) return fd;
     struct stat st;
@@ -226,12 +228,16 @@ bool CHECK_OUTPUT_NAMES() {
     std::vector<Output> outputs;
     outputs.push_back({"image", G.MIF_FILE, key_of(G.MIF_FILE)});
     if (G.LIST_FILE) {
-        const std::string listing = G.FIRST_ARG + ".LST";
+        const std::string listing = G.OUTPUT_STEM + ".LST";
         outputs.push_back({"listing", listing, key_of(listing)});
     }
     if (G.SYM_FILE) {
         const std::string symbols = SYMBOL_FILE_NAME();
         outputs.push_back({"symbol", symbols, key_of(symbols)});
+    }
+    if (G.MAKE_RULE) {
+        const std::string rule = MAKE_RULE_FILE_NAME();
+        outputs.push_back({"make rule", rule, key_of(rule)});
     }
     std::ostream& out = CONSOLE();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -270,10 +276,12 @@ constexpr std::size_t BUFFER_MIN = std::size_t{64} << 10;
 
 OutputFile::OutputFile(const std::string& name) : name_(name) {
     struct stat st;
+    // "-" is the program's standard output, written as it is.
+    if (name_ == STANDARD_OUTPUT_NAME) direct_ = true;
     // The name as the system follows it: /dev/stdout and /proc/self/fd/N
     // are links whose text names no file, but they lead to the pipe or
     // terminal itself.
-    if (::stat(name_.c_str(), &st) == 0) {
+    else if (::stat(name_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         direct_ = !S_ISREG(st.st_mode);
     }
@@ -363,11 +371,12 @@ void COMMIT_OUTPUTS() {
     // never replaced or removed.
     for (PendingOutput& p : G.PENDING_OUTPUTS) {
         if (!p.temp.empty()) continue;
+        const std::string shown = p.name == STANDARD_OUTPUT_NAME ? std::string("standard output") : p.name;
         const int fd = open_direct(p.name);
-        if (fd < 0) IO_ERROR("create", p.name, errno);
+        if (fd < 0) IO_ERROR("create", shown, errno);
         int err = write_all(fd, p.text.data(), p.text.size());
         if (::close(fd) != 0 && err == 0) err = errno;
-        if (err != 0) IO_ERROR("write", p.name, err);
+        if (err != 0) IO_ERROR("write", shown, err);
         std::string().swap(p.text);
     }
     while (!G.PENDING_OUTPUTS.empty()) {

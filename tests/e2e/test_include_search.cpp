@@ -183,8 +183,8 @@ TEST(OptionWarnings, UnrecognisedOptionsWarnAndChangeNothing) {
     const Case cases[] = {
         {{"-BIN"}, warning("-BIN")},
         {{"-64", "-3", "-LIST"}, warning("-64") + warning("-3") + warning("-LIST")},
-        {{"-"}, warning("-")},
-        {{"-I"}, warning("-I")},
+        {{"--"}, warning("--")},
+        {{"-i", "-M", "-Q"}, warning("-i") + warning("-M") + warning("-Q")},
         {{"-16k", "-x8", "-Sym", "-SREC", "-coe2"},
          warning("-16k") + warning("-x8") + warning("-Sym") + warning("-SREC") + warning("-coe2")},
         {{"", "-BIN"}, ""},  // after an empty argument nothing is scanned
