@@ -65,7 +65,8 @@ const std::vector<OptionRow> OPTION_ROWS = {
     {"-MD", OptionMatch::EXACT, [](Options& o, const std::string&) { o.make_rule = true; }, nullptr, FILES_GROUP,
      "-MD", "also write the make rule of the image into IMAGE.d"},
     {"-I", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.include_dirs.push_back(v); }, nullptr,
-     SOURCE_GROUP, "-I DIR, -IDIR", "look for include files in DIR too (repeatable)", "a folder"},
+     SOURCE_GROUP, "-I DIR", "look for include files in DIR too (repeatable);\n"
+     "also -IDIR", "a folder"},
     {"-D", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.defines.push_back(v); }, nullptr,
      SOURCE_GROUP, "-D NAME[=VALUE]", "define the constant NAME (value 1 by default);\n"
      "also -DNAME[=VALUE]",
