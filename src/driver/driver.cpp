@@ -8,15 +8,15 @@
 #include <ostream>
 #include <sstream>
 
+#include "diagnostics/diagnostics.h"
 #include "driver/info_options.h"
 #include "driver/option_table.h"
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
 #include "listing/listing.h"
-#include "output/image_writers.h"
+#include "output/formats.h"
 #include "output/make_rule.h"
 #include "output/output_files.h"
-#include "output/srec_coe.h"
 #include "output/symbol_file.h"
 #include "reader/include_files.h"
 #include "state/state.h"
@@ -32,20 +32,23 @@ namespace {
 constexpr int ROM_TOO_SMALL_STATUS = 202;
 
 // The run settings from the arguments; an option that fits no rule is
-// reported on standard error and ignored. False after a -D option that
-// defines no constant, which is reported on standard error.
+// reported on standard error and ignored. False after an option that cannot
+// be used (a -D option that defines no constant, a value that -lanes or
+// -fill does not take, a word width the format has not), which is reported
+// on standard error.
 bool scan_options(const std::vector<std::string>& args) {
     Options o = READ_OPTIONS(args);
     for (const std::string& a : o.unknown)
         DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
-    if (!o.errors.empty()) {
-        for (const std::string& e : o.errors) DIAGNOSTICS() << "velmot: error: " << e << '\n';
-        return false;
-    }
+    for (const std::string& e : o.errors) DIAGNOSTICS() << "velmot: error: " << e << '\n';
+    if (!o.errors.empty()) return false;
     G.OUTFORM = o.outform;
     G.MIF_FILE = IMAGE_NAME(o);
     G.MAKE_RULE = o.make_rule;
     G.ROM_SIZE = o.rom_kbytes * 1024;
+    G.LANES = o.lanes;
+    G.FILL_BYTE = o.fill;
+    G.WORD_WIDTH = o.width;
     G.LIST_FILE = o.list;
     G.LIST_CODE = o.code;
     G.SYM_FILE = o.sym;
@@ -73,33 +76,43 @@ std::string output_stem(const std::string& first) { return first == "-" ? "stdin
 // console text must not mix into it.
 bool output_to_standard_output(const std::vector<std::string>& args, const Options& o) {
     if (args.empty() || args[0].empty()) return false;
-    const std::string image = IMAGE_NAME(o);
+    const std::string image_name = IMAGE_NAME(o);
+    bool image = image_name == STANDARD_OUTPUT_NAME;
+    for (const std::string& name : IMAGE_FILE_NAMES(image_name, o.lanes)) image = image || IS_STANDARD_OUTPUT(name);
     const std::string stem = output_stem(args[0]);
-    return image == "-" || IS_STANDARD_OUTPUT(image) || (o.list && IS_STANDARD_OUTPUT(stem + ".LST")) ||
-           (o.sym && IS_STANDARD_OUTPUT(stem + ".SYM")) || (o.make_rule && IS_STANDARD_OUTPUT(image + ".d"));
+    return image || (o.list && IS_STANDARD_OUTPUT(stem + ".LST")) || (o.sym && IS_STANDARD_OUTPUT(stem + ".SYM")) ||
+           (o.make_rule && IS_STANDARD_OUTPUT(image_name + ".d"));
 }
 
-void closing_phase(std::ostream& out) {
+// True when the records have their addresses (the displacements were
+// optimised), whether or not an error followed.
+bool closing_phase(std::ostream& out) {
     out << '\r' << std::setw(6) << G.LINE_NR << '\n';
     RESOLVE_LABELS();
-    if (G.ERROR) return;
+    if (G.ERROR) return false;
     OPTIMIZE_DISPLACEMENTS();
-    if (G.ERROR) return;
+    if (G.ERROR) return true;
     EVAL_CALCULATIONS();
+    return true;
+}
+
+// -k with a listing: a failed run writes its listing all the same, each
+// error line under its statement, through the same all-or-nothing outputs;
+// no image, no symbol file, nothing more on the console.
+void write_failed_listing(bool addressed) {
+    if (!G.KEEP_GOING || !G.LIST_FILE) return;
+    if (!addressed) RECORD_ADDRESSES();
+    if (!CHECK_OUTPUT_NAMES(false)) return;
+    WR_LIST(false);
+    COMMIT_OUTPUTS();
 }
 
 // The image, the listing and the summary; false when an output name is
 // refused before anything is written.
 bool write_files(std::ostream& out) {
     if (!CHECK_OUTPUT_NAMES()) return false;
-    switch (G.OUTFORM) {
-        case 2: WR_BIN(); break;
-        case 3: WR_IHEX(); break;
-        case 4: WR_SREC(); break;
-        case 5: WR_COE(); break;
-        default: WR_FILES(); break;
-    }
-    if (G.LIST_FILE) WR_LIST();
+    WRITE_IMAGE();
+    if (G.LIST_FILE) WR_LIST(true);
     if (G.SYM_FILE) WR_SYMBOLS();
     if (G.MAKE_RULE) WR_MAKE_RULE();
     COMMIT_OUTPUTS();
@@ -139,18 +152,21 @@ int run_assembly(const std::vector<std::string>& args) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
+    if (G.KEEP_GOING) HOLD_DIAGNOSTICS();
     out << "       lines processed." << std::flush;
 
     STATEMENT_LOOP();
     CLOSE_SOURCES();
+    bool addressed = false;
     if (!G.ERROR) {
-        closing_phase(out);
+        addressed = closing_phase(out);
     } else if (G.KEEP_GOING && !G.ERRORS_CUT) {
         // -k: the undefined labels are reported too.
         out << '\r' << std::setw(6) << G.LINE_NR << '\n';
         RESOLVE_LABELS();
     }
     if (!G.ERROR && write_files(out)) return G.ROM_OVERFLOW ? ROM_TOO_SMALL_STATUS : 0;
+    if (G.ERROR) write_failed_listing(addressed);
     out << "Sorry, but there was a bug ...\n";
     return 1;
 }
@@ -178,6 +194,7 @@ int RUN(const std::vector<std::string>& args) {
         CONSOLE() << "\nError : out of memory\n";
         status = 1;
     }
+    RELEASE_DIAGNOSTICS();
     DISCARD_OUTPUTS();
     CLOSE_SOURCES();
     if (early.quiet) {

@@ -3,12 +3,71 @@
 #include <algorithm>
 #include <cstring>
 
+#include "output/formats.h"
+
 namespace velmot {
 
 namespace {
 
-bool is_size_digit(const std::string& a) {
-    return a.size() == 2 && (a[1] == '0' || a[1] == '1' || a[1] == '2' || a[1] == '4' || a[1] == '8');
+// The ROM size options and their sizes in kbytes.
+struct SizeOption {
+    const char* option;
+    int32_t kbytes;
+};
+constexpr SizeOption SIZE_OPTIONS[] = {{"-0", 0},   {"-1", 1},     {"-2", 2},     {"-4", 4},
+                                       {"-8", 8},   {"-16", 16},   {"-32", 32},   {"-64", 64},
+                                       {"-128", 128}, {"-256", 256}, {"-512", 512}};
+
+// The word width options and their widths in bits.
+struct WidthOption {
+    const char* option;
+    int32_t bits;
+};
+constexpr WidthOption WIDTH_OPTIONS[] = {{"-w8", 8}, {"-w16", 16}, {"-w32", 32}};
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+const ImageFormat* format_of(const std::string& a) {
+    for (const ImageFormat& f : FORMATS)
+        if (f.option != nullptr && a == f.option) return &f;
+    return nullptr;
+}
+
+const SizeOption* size_of(const std::string& a) {
+    for (const SizeOption& o : SIZE_OPTIONS)
+        if (a == o.option) return &o;
+    return nullptr;
+}
+
+const WidthOption* width_of(const std::string& a) {
+    for (const WidthOption& o : WIDTH_OPTIONS)
+        if (a == o.option) return &o;
+    return nullptr;
+}
+
+// One line of --help for each format that an option chooses.
+std::vector<HelpLine> format_help() {
+    std::vector<HelpLine> lines;
+    for (const ImageFormat& f : FORMATS)
+        if (f.option != nullptr)
+            lines.push_back({f.option, std::string(f.what).append(" image (").append(f.default_name).append(")")});
+    return lines;
+}
+
+// The size options, as many to a line as fit the option column.
+std::vector<HelpLine> size_help() {
+    std::vector<HelpLine> lines = {{"", "ROM size in kbytes (default 1); -0: the image alone"}};
+    for (const SizeOption& o : SIZE_OPTIONS) {
+        if (lines.back().shown.size() + 1 + std::strlen(o.option) > 22) lines.push_back({"", ""});
+        if (!lines.back().shown.empty()) lines.back().shown += ' ';
+        lines.back().shown += o.option;
+    }
+    return lines;
 }
 
 constexpr const char* IMAGE_GROUP = "Image:";
@@ -18,44 +77,57 @@ constexpr const char* RUN_GROUP = "Run:";
 
 // One option of --help: two blanks, the option, its text from the 27th
 // column on (a line end in the text goes on in that column).
-void write_help_line(std::ostream& out, const char* shown, const char* help) {
+void write_help_line(std::ostream& out, const std::string& shown, const std::string& help) {
     constexpr std::size_t TEXT_COLUMN = 26;
     std::string line = std::string("  ").append(shown);
-    line.resize(std::max(line.size() + 2, TEXT_COLUMN), ' ');
-    for (const char* c = help; *c != '\0'; ++c) {
-        line += *c;
-        if (*c == '\n') line.append(TEXT_COLUMN, ' ');
+    if (!help.empty()) line.resize(std::max(line.size() + 2, TEXT_COLUMN), ' ');
+    for (const char c : help) {
+        line += c;
+        if (c == '\n') line.append(TEXT_COLUMN, ' ');
     }
     out << line << '\n';
 }
 
 }  // namespace
 
-// Every row is tested against every argument: "-16" is also tested against
-// the size digits (and fails there), as the command line has always been read.
+// Every row is tested against every argument, as the command line has
+// always been read: no rule excludes another.
 const std::vector<OptionRow> OPTION_ROWS = {
     {"-o", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.named_by_o.push_back(v); }, nullptr,
      IMAGE_GROUP, "-o FILE", "name the image FILE, as IMAGE does", "a file name"},
     {"-", OptionMatch::EXACT, [](Options& o, const std::string& a) { o.image = a; }, nullptr, IMAGE_GROUP, "-",
      "as IMAGE: the image to standard output (console text\n"
      "to standard error)"},
-    {"-mif", OptionMatch::EXACT, [](Options& o, const std::string&) { o.outform = 0; }, nullptr, IMAGE_GROUP,
-     "-mif", "MIF image (default name bootcode.mif)"},
-    {"-bin", OptionMatch::EXACT, [](Options& o, const std::string&) { o.outform = 2; }, nullptr, IMAGE_GROUP,
-     "-bin", "raw binary image (code.bin)"},
-    {"-ihex", OptionMatch::EXACT, [](Options& o, const std::string&) { o.outform = 3; }, nullptr, IMAGE_GROUP,
-     "-ihex", "Intel HEX image (image.hex)"},
-    {"-srec", OptionMatch::EXACT, [](Options& o, const std::string&) { o.outform = 4; }, nullptr, IMAGE_GROUP,
-     "-srec", "Motorola S-records (image.srec)"},
-    {"-coe", OptionMatch::EXACT, [](Options& o, const std::string&) { o.outform = 5; }, nullptr, IMAGE_GROUP,
-     "-coe", "Xilinx COE file (bootcode.coe)"},
-    {"-n", OptionMatch::TEST, [](Options& o, const std::string& a) { o.rom_kbytes = a[1] - '0'; }, is_size_digit,
-     IMAGE_GROUP, "-0 -1 -2 -4 -8 -16 -32",
-     "ROM size in kbytes (default 1); -0: the image alone"},
-    {"-16", OptionMatch::EXACT, [](Options& o, const std::string&) { o.rom_kbytes = 16; }, nullptr, IMAGE_GROUP, "",
-     ""},
-    {"-32", OptionMatch::EXACT, [](Options& o, const std::string&) { o.rom_kbytes = 32; }, nullptr, IMAGE_GROUP, "",
-     ""},
+    {"format", OptionMatch::TEST, [](Options& o, const std::string& a) { o.outform = format_of(a)->id; },
+     [](const std::string& a) { return format_of(a) != nullptr; }, IMAGE_GROUP, "", "", "", format_help},
+    {"size", OptionMatch::TEST, [](Options& o, const std::string& a) { o.rom_kbytes = size_of(a)->kbytes; },
+     [](const std::string& a) { return size_of(a) != nullptr; }, IMAGE_GROUP, "", "", "", size_help},
+    {"width", OptionMatch::TEST,
+     [](Options& o, const std::string& a) {
+         o.width = width_of(a)->bits;
+         o.width_option = width_of(a)->option;
+     },
+     [](const std::string& a) { return width_of(a) != nullptr; }, IMAGE_GROUP, "-w8 -w16 -w32",
+     "bits of a word of the hex text and MIF images (32)"},
+    {"-lanes", OptionMatch::NEXT_VALUE,
+     [](Options& o, const std::string& v) {
+         if (v == "2" || v == "4")
+             o.lanes = v[0] - '0';
+         else
+             o.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
+     },
+     nullptr, IMAGE_GROUP, "-lanes N",
+     "N = 2 or 4 files, one for each ROM chip: file k\n"
+     "(name_k.ext) holds the bytes at k, k+N, k+2N ...",
+     "a value: 2 or 4"},
+    {"-fill", OptionMatch::NEXT_VALUE,
+     [](Options& o, const std::string& v) {
+         if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0)
+             o.fill = static_cast<int16_t>(hex_digit(v[0]) * 16 + hex_digit(v[1]));
+         else
+             o.errors.push_back("option '-fill " + v + "': the fill byte is two hexadecimal digits, such as FF");
+     },
+     nullptr, IMAGE_GROUP, "-fill XX", "unused ROM space and gaps are the byte XX (hex)", "a value: two hexadecimal digits"},
     {"-list", OptionMatch::EXACT, [](Options& o, const std::string&) { o.list = true; }, nullptr, FILES_GROUP,
      "-list", "also write the listing SOURCE.LST"},
     {"-code", OptionMatch::EXACT, [](Options& o, const std::string&) { o.code = true; }, nullptr, FILES_GROUP,
@@ -65,10 +137,13 @@ const std::vector<OptionRow> OPTION_ROWS = {
     {"-MD", OptionMatch::EXACT, [](Options& o, const std::string&) { o.make_rule = true; }, nullptr, FILES_GROUP,
      "-MD", "also write the make rule of the image into IMAGE.d"},
     {"-I", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.include_dirs.push_back(v); }, nullptr,
-     SOURCE_GROUP, "-I DIR", "look for include files in DIR too (repeatable);\n"
-     "also -IDIR", "a folder"},
+     SOURCE_GROUP, "-I DIR",
+     "look for include files in DIR too (repeatable);\n"
+     "also -IDIR",
+     "a folder"},
     {"-D", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.defines.push_back(v); }, nullptr,
-     SOURCE_GROUP, "-D NAME[=VALUE]", "define the constant NAME (value 1 by default);\n"
+     SOURCE_GROUP, "-D NAME[=VALUE]",
+     "define the constant NAME (value 1 by default);\n"
      "also -DNAME[=VALUE]",
      "a name"},
     {"-k", OptionMatch::EXACT, [](Options& o, const std::string&) { o.keep_going = true; }, nullptr, RUN_GROUP, "-k",
@@ -100,7 +175,9 @@ Options READ_OPTIONS(const std::vector<std::string>& args) {
                     row.apply(o, a);
                     break;
                 case OptionMatch::WITH_VALUE:
-                    if (a.compare(0, n, row.name) != 0) continue;
+                case OptionMatch::NEXT_VALUE:
+                    if (row.match == OptionMatch::NEXT_VALUE ? a != row.name : a.compare(0, n, row.name) != 0)
+                        continue;
                     if (a.size() > n) {
                         row.apply(o, a.substr(n));
                     } else if (i + 1 < args.size() && !args[i + 1].empty()) {
@@ -128,14 +205,26 @@ Options READ_OPTIONS(const std::vector<std::string>& args) {
     }
     if (o.make_rule && o.image == "-")
         o.errors.push_back("option '-MD' needs an image file: the image goes to standard output");
+    if (o.lanes > 1 && o.image == "-")
+        o.errors.push_back("option '-lanes' needs image files: the image goes to standard output");
+    // A word width other than the default needs a format that has words.
+    const ImageFormat& format = FORMATS[o.outform];
+    if (o.width != 32 && !format.word_widths) {
+        std::string formats;
+        for (const ImageFormat& f : FORMATS) {
+            if (!f.word_widths) continue;
+            if (!formats.empty()) formats += " and ";
+            formats += f.option != nullptr ? f.option : "the default hex text";
+        }
+        o.errors.push_back(std::string("option '") + o.width_option + "': the " + format.option +
+                           " image has no word width; -w8 and -w16 are for " + formats);
+    }
     return o;
 }
 
 std::string IMAGE_NAME(const Options& o) {
     if (!o.image.empty()) return o.image;
-    static const char* const DEFAULT_NAME[6] = {"bootcode.mif", "boot_rom.txt", "code.bin",
-                                                "image.hex",    "image.srec",   "bootcode.coe"};
-    return DEFAULT_NAME[o.outform];
+    return FORMATS[o.outform].default_name;
 }
 
 void WRITE_OPTION_HELP(std::ostream& out) {
@@ -147,8 +236,14 @@ void WRITE_OPTION_HELP(std::ostream& out) {
         if (std::find(groups.begin(), groups.end(), row.group) == groups.end()) groups.push_back(row.group);
     for (const char* group : groups) {
         out << '\n' << group << '\n';
-        for (const OptionRow& row : OPTION_ROWS)
-            if (row.group == group && *row.shown != '\0') write_help_line(out, row.shown, row.help);
+        for (const OptionRow& row : OPTION_ROWS) {
+            if (row.group != group) continue;
+            if (row.help_lines != nullptr) {
+                for (const HelpLine& line : row.help_lines()) write_help_line(out, line.shown, line.help);
+            } else if (*row.shown != '\0') {
+                write_help_line(out, row.shown, row.help);
+            }
+        }
         if (group == RUN_GROUP) {
             write_help_line(out, "--help", "this text (as the only argument)");
             write_help_line(out, "--version", "the version (as the only argument)");

@@ -12,11 +12,15 @@ namespace velmot {
 
 // The settings of the arguments after the source file name, as read.
 struct Options {
-    int32_t outform = 1;
+    int32_t outform = 1;         // FORMAT_HEX_TEXT
     std::string image;           // the last bare image file name given ("-": standard output), empty for none
     std::vector<std::string> named_by_o;  // the names given with -o, in order
     int32_t rom_kbytes = 1;
     bool list = false, code = false, sym = false, keep_going = false;
+    int32_t lanes = 1;           // -lanes: byte lanes, one file each
+    int16_t fill = -1;           // -fill: the byte of unused space and gaps; -1: the format's
+    int32_t width = 32;          // -w8, -w16, -w32
+    const char* width_option = "-w32";
     bool quiet = false;          // -q: no console text unless the run fails
     bool make_rule = false;      // -MD: the make rule IMAGE.d
     std::vector<std::string> include_dirs;
@@ -29,7 +33,13 @@ struct Options {
 enum class OptionMatch {
     EXACT,      // the argument is the name
     WITH_VALUE, // the name followed by the value in the same word (-IDIR), or the name alone and the value in the next word (-I DIR)
+    NEXT_VALUE, // the name alone, the value in the next word (-lanes 2)
     TEST,       // the row's own test
+};
+
+// A line of --help: the option as shown and its text.
+struct HelpLine {
+    std::string shown, help;
 };
 
 struct OptionRow {
@@ -42,7 +52,8 @@ struct OptionRow {
     const char* group;
     const char* shown;
     const char* help;
-    const char* needs = "";  // WITH_VALUE: what the value is, for the error when it is missing ("a file name")
+    const char* needs = "";  // WITH_VALUE, NEXT_VALUE: what the value is, for the error when it is missing ("a file name")
+    std::vector<HelpLine> (*help_lines)() = nullptr;  // lines of --help built from a table, instead of shown and help
 };
 
 extern const std::vector<OptionRow> OPTION_ROWS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "output/formats.h"
 #include "output/output_files.h"
 #include "state/state.h"
 
@@ -29,7 +30,11 @@ std::string MAKE_ESCAPED(const std::string& name) {
 }
 
 void WR_MAKE_RULE() {
-    std::string rule = MAKE_ESCAPED(G.MIF_FILE) + ":";
+    // The targets: the image, or with -lanes the file of each lane.
+    std::string rule;
+    for (const std::string& target : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES))
+        rule.append(rule.empty() ? "" : " ").append(MAKE_ESCAPED(target));
+    rule += ':';
     std::vector<const std::string*> named;
     for (std::size_t i = G.STDIN_SOURCE ? 1 : 0; i < G.INPUT_FILES.size(); ++i) {
         const std::string& name = G.INPUT_FILES[i].name;

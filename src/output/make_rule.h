@@ -13,7 +13,8 @@ std::string MAKE_RULE_FILE_NAME();
 // backslash (the backslashes before it doubled), "$" doubled, "#" escaped.
 std::string MAKE_ESCAPED(const std::string& name);
 
-// Writes the rule, one line ended by a line feed: the image, a colon, and
+// Writes the rule, one line ended by a line feed: the image (with -lanes the
+// file of each lane), a colon, and
 // every file read (the source, then the include files in the order they
 // were opened, each once; standard input is no file and is left out).
 // Written with the other outputs of the run.

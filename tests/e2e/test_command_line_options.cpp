@@ -65,6 +65,7 @@ TEST(ImageName, CommandLineErrorsWriteNothing) {
         {{"-o", "a.bin", "-o", "b.bin"},
          "velmot: error: the image is named more than once: -o 'a.bin' and -o 'b.bin'\n"},
         {{"-MD", "-"}, "velmot: error: option '-MD' needs an image file: the image goes to standard output\n"},
+        {{"-lanes", "2", "-"}, "velmot: error: option '-lanes' needs image files: the image goes to standard output\n"},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -73,8 +74,11 @@ TEST(ImageName, CommandLineErrorsWriteNothing) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Result r = ws.run(args);
         EXPECT_EQ(r.status, 1) << c.options[0];
-        EXPECT_EQ(r.errors, c.options[0] == "-MD" ? kBanner + c.errors + kSorry : c.errors) << c.options[0];
-        EXPECT_EQ(r.console, c.options[0] == "-MD" ? "" : kBanner + kSorry) << c.options[0];
+        // With the image on standard output the console text is on standard
+        // error too.
+        const bool moved = c.options.back() == "-";
+        EXPECT_EQ(r.errors, moved ? kBanner + c.errors + kSorry : c.errors) << c.options[0];
+        EXPECT_EQ(r.console, moved ? "" : kBanner + kSorry) << c.options[0];
         EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"}) << c.options[0];
     }
 }
@@ -233,6 +237,9 @@ TEST(MakeRule, WrittenWithTheOtherOutputsOrNotAtAll) {
         << r.console;
     EXPECT_EQ(ws.read("x.d"), kSource);
     EXPECT_FALSE(ws.exists("x"));
+    // With byte lanes the rule's targets are the file of each lane.
+    EXPECT_EQ(ws.run({"x.d", "rom.bin", "-bin", "-0", "-lanes", "2", "-MD"}).status, 0);
+    EXPECT_EQ(ws.read("rom.bin.d"), "rom_0.bin rom_1.bin: x.d\n");
     // The image and its rule from standard input: the rule names no source.
     const Result in = ws.shell("cat x.d | " + shell_quote(VELMOT_BINARY) + " - y.bin -bin -0 -MD");
     EXPECT_EQ(in.status, 0) << in.errors;

@@ -64,7 +64,8 @@ TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
     EXPECT_GE(groups, 3) << help.console;
     const std::vector<std::string> options = help_options(help.console);
     for (const char* option : {"-o", "-", "-mif", "-bin", "-ihex", "-srec", "-coe", "-0", "-1", "-2", "-4", "-8",
-                               "-16", "-32", "-list", "-code", "-sym", "-MD", "-I", "-D", "-k", "-q",
+                               "-16", "-32", "-64", "-128", "-256", "-512", "-carray", "-lanes", "-fill", "-w8",
+                               "-w16", "-w32", "-list", "-code", "-sym", "-MD", "-I", "-D", "-k", "-q",
                                "--help", "--version"})
         EXPECT_NE(std::find(options.begin(), options.end(), option), options.end()) << option << "\n" << help.console;
 
@@ -112,7 +113,9 @@ const char* const kNamed[] = {"-list",        "-code",        "-mif",     "-bin"
                               "-16",          "-32",          "--help",   "--version", "boot_rom.txt",
                               "bootcode.mif", "code.bin",     "image.hex", ".LST",     "201",          "202",
                               "Error : ROM File not large enough !",   "-srec",    "-coe",      "-sym",
-                              "-k",           "image.srec",   "bootcode.coe", ".SYM"};
+                              "-k",           "image.srec",   "bootcode.coe", ".SYM",     "-carray",
+                              "image.h",      "-lanes",       "-fill",    "-w8",       "-w16",
+                              "-w32",         "-64",          "-128",     "-256",      "-512"};
 
 TEST(Manual, RendersWithoutWarningsAndHasEverySection) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
