@@ -120,6 +120,9 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
 void HOLD_DIAGNOSTICS();
 void RELEASE_DIAGNOSTICS();
 
+// One line about the run itself (an option, a file): "velmot: KIND: TEXT".
+void WRITE_RUN_DIAGNOSTIC(const char* kind, const std::string& text);
+
 // Stops the run after a failed file operation with a message naming the file
 // and the system's error; the exit status is the error number.
 [[noreturn]] void IO_ERROR(const std::string& action, const std::string& file, int err);

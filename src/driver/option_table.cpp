@@ -93,67 +93,68 @@ void write_help_line(std::ostream& out, const std::string& shown, const std::str
 // Every row is tested against every argument, as the command line has
 // always been read: no rule excludes another.
 const std::vector<OptionRow> OPTION_ROWS = {
-    {"-o", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.named_by_o.push_back(v); }, nullptr,
+    {"-o", OptionMatch::WITH_VALUE, [](OptionScan& s, const std::string& v) { s.named_by_o.push_back(v); }, nullptr,
      IMAGE_GROUP, "-o FILE", "name the image FILE, as IMAGE does", "a file name"},
-    {"-", OptionMatch::EXACT, [](Options& o, const std::string& a) { o.image = a; }, nullptr, IMAGE_GROUP, "-",
+    {"-", OptionMatch::EXACT, [](OptionScan& s, const std::string& a) { s.command.options.image = a; }, nullptr, IMAGE_GROUP, "-",
      "as IMAGE: the image to standard output (console text\n"
      "to standard error)"},
-    {"format", OptionMatch::TEST, [](Options& o, const std::string& a) { o.outform = format_of(a)->id; },
+    {"format", OptionMatch::TEST, [](OptionScan& s, const std::string& a) { s.command.options.format = static_cast<Format>(format_of(a)->id); },
      [](const std::string& a) { return format_of(a) != nullptr; }, IMAGE_GROUP, "", "", "", format_help},
-    {"size", OptionMatch::TEST, [](Options& o, const std::string& a) { o.rom_kbytes = size_of(a)->kbytes; },
+    {"size", OptionMatch::TEST, [](OptionScan& s, const std::string& a) { s.command.options.rom_kbytes = size_of(a)->kbytes; },
      [](const std::string& a) { return size_of(a) != nullptr; }, IMAGE_GROUP, "", "", "", size_help},
     {"width", OptionMatch::TEST,
-     [](Options& o, const std::string& a) {
-         o.width = width_of(a)->bits;
-         o.width_option = width_of(a)->option;
-     },
+     [](OptionScan& s, const std::string& a) { s.command.options.word_width = width_of(a)->bits; },
      [](const std::string& a) { return width_of(a) != nullptr; }, IMAGE_GROUP, "-w8 -w16 -w32",
      "bits of a word of the hex text and MIF images (32)"},
     {"-lanes", OptionMatch::NEXT_VALUE,
-     [](Options& o, const std::string& v) {
+     [](OptionScan& s, const std::string& v) {
          if (v == "2" || v == "4")
-             o.lanes = v[0] - '0';
+             s.command.options.lanes = v[0] - '0';
          else
-             o.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
+             s.command.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
      },
      nullptr, IMAGE_GROUP, "-lanes N",
      "N = 2 or 4 files, one for each ROM chip: file k\n"
      "(name_k.ext) holds the bytes at k, k+N, k+2N ...",
      "a value: 2 or 4"},
     {"-fill", OptionMatch::NEXT_VALUE,
-     [](Options& o, const std::string& v) {
+     [](OptionScan& s, const std::string& v) {
          if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0)
-             o.fill = static_cast<int16_t>(hex_digit(v[0]) * 16 + hex_digit(v[1]));
+             s.command.options.fill = hex_digit(v[0]) * 16 + hex_digit(v[1]);
          else
-             o.errors.push_back("option '-fill " + v + "': the fill byte is two hexadecimal digits, such as FF");
+             s.command.errors.push_back("option '-fill " + v + "': the fill byte is two hexadecimal digits, such as FF");
      },
      nullptr, IMAGE_GROUP, "-fill XX", "unused ROM space and gaps are the byte XX (hex)", "a value: two hexadecimal digits"},
-    {"-list", OptionMatch::EXACT, [](Options& o, const std::string&) { o.list = true; }, nullptr, FILES_GROUP,
+    {"-list", OptionMatch::EXACT, [](OptionScan& s, const std::string&) { s.command.options.listing = true; }, nullptr, FILES_GROUP,
      "-list", "also write the listing SOURCE.LST"},
-    {"-code", OptionMatch::EXACT, [](Options& o, const std::string&) { o.code = true; }, nullptr, FILES_GROUP,
+    {"-code", OptionMatch::EXACT, [](OptionScan& s, const std::string&) { s.command.options.listing_code = true; }, nullptr, FILES_GROUP,
      "-code", "the listing shows the code bytes"},
-    {"-sym", OptionMatch::EXACT, [](Options& o, const std::string&) { o.sym = true; }, nullptr, FILES_GROUP, "-sym",
+    {"-sym", OptionMatch::EXACT, [](OptionScan& s, const std::string&) { s.command.options.symbols = true; }, nullptr, FILES_GROUP, "-sym",
      "also write the symbol file SOURCE.SYM"},
-    {"-MD", OptionMatch::EXACT, [](Options& o, const std::string&) { o.make_rule = true; }, nullptr, FILES_GROUP,
+    {"-MD", OptionMatch::EXACT, [](OptionScan& s, const std::string&) { s.command.options.make_rule = true; }, nullptr, FILES_GROUP,
      "-MD", "also write the make rule of the image into IMAGE.d"},
-    {"-I", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.include_dirs.push_back(v); }, nullptr,
+    {"-I", OptionMatch::WITH_VALUE, [](OptionScan& s, const std::string& v) { s.command.options.include_dirs.push_back(v); }, nullptr,
      SOURCE_GROUP, "-I DIR",
      "look for include files in DIR too (repeatable);\n"
      "also -IDIR",
      "a folder"},
-    {"-D", OptionMatch::WITH_VALUE, [](Options& o, const std::string& v) { o.defines.push_back(v); }, nullptr,
+    {"-D", OptionMatch::WITH_VALUE, [](OptionScan& s, const std::string& v) { s.command.options.defines.push_back(v); }, nullptr,
      SOURCE_GROUP, "-D NAME[=VALUE]",
      "define the constant NAME (value 1 by default);\n"
      "also -DNAME[=VALUE]",
      "a name"},
-    {"-k", OptionMatch::EXACT, [](Options& o, const std::string&) { o.keep_going = true; }, nullptr, RUN_GROUP, "-k",
+    {"-k", OptionMatch::EXACT, [](OptionScan& s, const std::string&) { s.command.options.keep_going = true; }, nullptr, RUN_GROUP, "-k",
      "keep going: report every error (at most 100)"},
-    {"-q", OptionMatch::EXACT, [](Options& o, const std::string&) { o.quiet = true; }, nullptr, RUN_GROUP, "-q",
+    {"-q", OptionMatch::EXACT, [](OptionScan& s, const std::string&) { s.command.options.quiet = true; }, nullptr, RUN_GROUP, "-q",
      "quiet: no console text unless the run fails"},
 };
 
-Options READ_OPTIONS(const std::vector<std::string>& args) {
-    Options o;
+CommandLine READ_OPTIONS(const std::vector<std::string>& args) {
+    OptionScan scan;
+    CommandLine& command = scan.command;
+    if (args.empty()) return command;
+    command.source = args[0];
+    Options& o = command.options;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.empty()) break;
@@ -168,63 +169,53 @@ Options READ_OPTIONS(const std::vector<std::string>& args) {
             switch (row.match) {
                 case OptionMatch::EXACT:
                     if (a != row.name) continue;
-                    row.apply(o, a);
+                    row.apply(scan, a);
                     break;
                 case OptionMatch::TEST:
                     if (!row.test(a)) continue;
-                    row.apply(o, a);
+                    row.apply(scan, a);
                     break;
                 case OptionMatch::WITH_VALUE:
                 case OptionMatch::NEXT_VALUE:
                     if (row.match == OptionMatch::NEXT_VALUE ? a != row.name : a.compare(0, n, row.name) != 0)
                         continue;
                     if (a.size() > n) {
-                        row.apply(o, a.substr(n));
+                        row.apply(scan, a.substr(n));
                     } else if (i + 1 < args.size() && !args[i + 1].empty()) {
-                        row.apply(o, args[i + 1]);
+                        row.apply(scan, args[i + 1]);
                         took_next = true;
                     } else {
-                        o.errors.push_back(std::string("option '").append(row.name).append("' needs ").append(
+                        command.errors.push_back(std::string("option '").append(row.name).append("' needs ").append(
                             row.needs));
                     }
                     break;
             }
             ++fits;
         }
-        if (fits == 0) o.unknown.push_back(a);
+        if (fits == 0) command.unrecognised.push_back(a);
         if (took_next) ++i;
     }
     // One image name: -o and a bare name together, or -o twice, say two.
-    if (o.named_by_o.size() > 1 || (o.named_by_o.size() == 1 && !o.image.empty())) {
+    const std::vector<std::string>& named = scan.named_by_o;
+    if (named.size() > 1 || (named.size() == 1 && !o.image.empty())) {
         std::string names;
         if (!o.image.empty()) names.append("'").append(o.image).append("'");
-        for (const std::string& n : o.named_by_o) names.append(names.empty() ? "" : " and ").append("-o '").append(n).append("'");
-        o.errors.push_back("the image is named more than once: " + names);
-    } else if (o.named_by_o.size() == 1) {
-        o.image = o.named_by_o.front();
+        for (const std::string& n : named) names.append(names.empty() ? "" : " and ").append("-o '").append(n).append("'");
+        command.errors.push_back("the image is named more than once: " + names);
+    } else if (named.size() == 1) {
+        o.image = named.front();
     }
     if (o.make_rule && o.image == "-")
-        o.errors.push_back("option '-MD' needs an image file: the image goes to standard output");
+        command.errors.push_back("option '-MD' needs an image file: the image goes to standard output");
     if (o.lanes > 1 && o.image == "-")
-        o.errors.push_back("option '-lanes' needs image files: the image goes to standard output");
-    // A word width other than the default needs a format that has words.
-    const ImageFormat& format = FORMATS[o.outform];
-    if (o.width != 32 && !format.word_widths) {
-        std::string formats;
-        for (const ImageFormat& f : FORMATS) {
-            if (!f.word_widths) continue;
-            if (!formats.empty()) formats += " and ";
-            formats += f.option != nullptr ? f.option : "the default hex text";
-        }
-        o.errors.push_back(std::string("option '") + o.width_option + "': the " + format.option +
-                           " image has no word width; -w8 and -w16 are for " + formats);
-    }
-    return o;
+        command.errors.push_back("option '-lanes' needs image files: the image goes to standard output");
+    return command;
 }
 
-std::string IMAGE_NAME(const Options& o) {
-    if (!o.image.empty()) return o.image;
-    return FORMATS[o.outform].default_name;
+bool IS_ROM_KBYTES(int kbytes) {
+    for (const SizeOption& s : SIZE_OPTIONS)
+        if (s.kbytes == kbytes) return true;
+    return false;
 }
 
 void WRITE_OPTION_HELP(std::ostream& out) {

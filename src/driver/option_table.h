@@ -8,25 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "velmot/velmot.h"
+
 namespace velmot {
 
-// The settings of the arguments after the source file name, as read.
-struct Options {
-    int32_t outform = 1;         // FORMAT_HEX_TEXT
-    std::string image;           // the last bare image file name given ("-": standard output), empty for none
-    std::vector<std::string> named_by_o;  // the names given with -o, in order
-    int32_t rom_kbytes = 1;
-    bool list = false, code = false, sym = false, keep_going = false;
-    int32_t lanes = 1;           // -lanes: byte lanes, one file each
-    int16_t fill = -1;           // -fill: the byte of unused space and gaps; -1: the format's
-    int32_t width = 32;          // -w8, -w16, -w32
-    const char* width_option = "-w32";
-    bool quiet = false;          // -q: no console text unless the run fails
-    bool make_rule = false;      // -MD: the make rule IMAGE.d
-    std::vector<std::string> include_dirs;
-    std::vector<std::string> defines;  // -DNAME or -DNAME=VALUE, without the -D
-    std::vector<std::string> unknown;  // the options that fit no rule, in order
-    std::vector<std::string> errors;   // command-line errors, each a text for "velmot: error: TEXT"
+// The command line as it is read: the settings, and the image names given
+// with -o (checked once every argument is read).
+struct OptionScan {
+    CommandLine command;
+    std::vector<std::string> named_by_o;
 };
 
 // How a row recognises its argument.
@@ -45,7 +35,7 @@ struct HelpLine {
 struct OptionRow {
     const char* name;  // "-list"; for WITH_VALUE the prefix ("-I")
     OptionMatch match;
-    void (*apply)(Options& o, const std::string& arg);  // arg: the argument, or the value of WITH_VALUE
+    void (*apply)(OptionScan& scan, const std::string& arg);  // arg: the argument, or the value of WITH_VALUE
     bool (*test)(const std::string& arg);               // TEST rows only
     // --help: the group it is listed under, the option as shown and its
     // text; a row with an empty shown text is covered by another row's line.
@@ -58,13 +48,15 @@ struct OptionRow {
 
 extern const std::vector<OptionRow> OPTION_ROWS;
 
-// Reads the arguments after the first. An empty argument ends the scan.
-// Every row is tested against every argument, none excludes another; an
-// argument that no row takes is collected in `unknown`.
-Options READ_OPTIONS(const std::vector<std::string>& args);
+// Reads the command line: the first argument is the source file's name,
+// whatever it looks like; of the others, an empty one ends the scan. Every
+// row is tested against every argument, none excludes another; an argument
+// that no row takes is collected in `unrecognised`, an option that cannot
+// be used is a text of `errors`.
+CommandLine READ_OPTIONS(const std::vector<std::string>& args);
 
-// The image file name: the one given, else the format's default name.
-std::string IMAGE_NAME(const Options& o);
+// Whether a ROM size in kbytes is one of a size option.
+bool IS_ROM_KBYTES(int kbytes);
 
 // The text of --help: usage line, the options grouped, one line each.
 void WRITE_OPTION_HELP(std::ostream& out);
