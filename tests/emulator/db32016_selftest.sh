@@ -13,7 +13,7 @@
 set -u
 velmot=$1
 source=$2
-expected=$'VELMOT SELFTEST\r\nCHECKS 266 PASS\r\n'
+expected=$'VELMOT SELFTEST\r\nCHECKS 279 PASS\r\n'
 
 mame=${MAME:-}
 [ -n "$mame" ] || mame=$(command -v mame 2>/dev/null)
@@ -75,4 +75,4 @@ if [ "$actual" != "$expected" ]; then
   tail -20 mame.log
   exit 1
 fi
-echo "the DB32016 ran the self-test: CHECKS 266 PASS"
+echo "the DB32016 ran the self-test: CHECKS 279 PASS"
