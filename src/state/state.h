@@ -330,6 +330,7 @@ struct SourceFrame {
     int32_t line_ref = 0;        // LINE_REF: the base of its line numbers
     int32_t line_nr = 0;         // LINE_NR when the source above it began
     std::size_t line_start = 0;  // LINE_START: where its line being read begins
+    SourcePlace line_place;      // LINE_PLACE: file and line of its line being read
     int32_t list_begin = 1;      // LIST_INCLUDED: where its text begins in LIST_MEM
     std::string list_held;       // its text read ahead when the source above began, listed after that one
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins

@@ -57,7 +57,7 @@ void constant_definition() {
     if (name.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR_NAMING(E_NAME_TOO_LONG, name_place, name);
     if (declared) SHOW_ERROR_NAMING(E_CONST_DECLARED, name_place, name);
     const char first = name.empty() ? '\0' : name[0];
-    if (first < 'A' || first > 'Z') SHOW_ERROR_NAMING(SYNTAX, name_place, name);
+    if (first < 'A' || first > 'Z' || HAS_UNPRINTABLE(name)) SHOW_ERROR_NAMING(SYNTAX, name_place, name);
 }
 
 void instruction(int row) {
