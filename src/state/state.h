@@ -513,7 +513,10 @@ struct RunState {
     std::vector<std::string> INCLUDE_DIRS;  // folders of the -I options, searched for include files in order
     LongText FILE_NAME;          // name shown in error messages
     LongText MAIN_NAME;          // first argument, its first 80 characters
-    std::string FIRST_ARG;       // first argument in full: opens the source
+    std::string FIRST_ARG;       // first argument in full: opens the source ("-": standard input)
+    bool STDIN_SOURCE = false;   // the source is standard input (first argument "-"), named "<stdin>"
+    std::string OUTPUT_STEM;     // the listing and the symbol file are named after it: the first argument, "stdin" for "-"
+    bool MAKE_RULE = false;      // -MD: the make rule of the image is written into IMAGE.d
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
     // A run in memory: the main file is MAIN_TEXT, the other sources come
