@@ -80,7 +80,7 @@ struct Diagnostic {
 
 // An output of the run: a file as the command writes it.
 struct Output {
-    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", or "other"
+    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", "make rule", or "other"
     std::string name;   // its name, as the command names it
     std::string bytes;  // its content
 };
