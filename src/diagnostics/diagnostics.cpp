@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "diagnostics/hints.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -99,6 +100,21 @@ bool show_error(ErrorNumber i, const SourcePlace& place, std::string_view token)
     return true;
 }
 
+// The position in the source being read of a place on its line being read
+// or on a line before it; npos where there is none.
+std::size_t position_of(const SourcePlace& place) {
+    const std::string_view text = G.INFI.text();
+    if (place.file != G.FILE_INDEX || place.line > G.LINE_PLACE.line || G.LINE_START > text.size())
+        return std::string_view::npos;
+    std::size_t start = G.LINE_START;
+    for (int32_t line = G.LINE_PLACE.line; line > place.line; --line) {
+        if (start == 0) return std::string_view::npos;
+        start = text.rfind('\n', start - 2);  // the line end before the line before
+        start = start == std::string_view::npos ? 0 : start + 1;
+    }
+    return start + static_cast<std::size_t>(place.column > 0 ? place.column - 1 : 0);
+}
+
 // An operand as written from its first character at pos of the source being
 // read: up to the comma after it, the end of its line or a comment, with
 // what is quoted or in parentheses or brackets kept whole.
@@ -116,7 +132,11 @@ std::string_view operand_text(std::size_t pos) {
             continue;
         }
         if (c == '\'') {
-            quoted = true;
+            // A quote after a letter or digit ends a number's prefix (X'1F);
+            // after anything else it begins a quoted item.
+            const char before = end > pos ? text[end - 1] : ' ';
+            quoted = !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') ||
+                       (before >= '0' && before <= '9'));
         } else if (c == '(' || c == '[') {
             ++depth;
         } else if (c == ')' || c == ']') {
@@ -132,8 +152,9 @@ std::string_view operand_text(std::size_t pos) {
 
 bool SHOW_ERROR(ErrorNumber i) { return show_error(i, G.TOKEN_PLACE, G.ST.view()); }
 
-bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos) {
-    if (place.file != G.FILE_INDEX) return SHOW_ERROR(i);
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place) {
+    const std::size_t pos = position_of(place);
+    if (pos == std::string_view::npos) return SHOW_ERROR(i);
     const std::string_view token = operand_text(pos);
     return show_error(i, place, token.empty() ? G.ST.view() : token);
 }
@@ -280,6 +301,12 @@ void RELEASE_DIAGNOSTICS() {
     G.DIAGNOSTIC_RECORDS = std::move(kept);
 }
 
+void WRITE_NOTE(const SourcePlace& place, const std::string& text) {
+    const SourcePlace at = in_file(place);
+    DIAGNOSTICS() << file_name(at.file) << ':' << at.line << ':' << at.column << ": note: " << text << '\n';
+    KEEP_RECORD(file_name(at.file), at.line, at.column, "note", text);
+}
+
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at) {
     begin_record(reading_order(place), false);
     const SourcePlace at = in_file(place);
@@ -328,7 +355,9 @@ void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id
     }
     CONSOLE() << " not defined !\n";
     G.ERROR = true;
-    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low, long_id) + " not defined", list_at);
+    const std::string name = PACKED_NAME(high, middle, low, long_id);
+    WRITE_DIAGNOSTIC(place, "error", what + name + " not defined", list_at);
+    NOTE_UNDEFINED_NAME(name, place);
 }
 
 std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low, int16_t long_id) {

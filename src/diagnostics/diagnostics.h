@@ -59,9 +59,9 @@ bool SHOW_ERROR(ErrorNumber i);
 
 // SHOW_ERROR about an operand read earlier in the statement: the console
 // line as SHOW_ERROR writes it (the reader's line and token), the line for
-// editors at the operand's place (its first character at pos of the source
-// being read), naming the operand as written.
-bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos);
+// editors at the operand's place (where its first token begins), naming the
+// operand as written.
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place);
 
 // SHOW_ERROR with the line for editors at place, naming token.
 bool SHOW_ERROR_NAMING(ErrorNumber i, const SourcePlace& place, std::string_view token);
@@ -110,6 +110,10 @@ void SHOW_WARNING(int32_t size, const SourcePlace& place);
 // the line that begins at list_at in LIST_MEM (-1: the line of the last
 // token read).
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at = -1);
+
+// A note that belongs to the line just written by WRITE_DIAGNOSTIC (it stays
+// with it when -k holds the lines): "FILE:LINE:COLUMN: note: TEXT".
+void WRITE_NOTE(const SourcePlace& place, const std::string& text);
 
 // -k: from here on the lines for editors are held, and RELEASE_DIAGNOSTICS
 // writes them at the end of the run in the order the source is read (by

@@ -68,7 +68,4 @@ std::vector<std::string> IMAGE_FILE_NAMES(const std::string& image, int32_t lane
 // OUTFORM with the settings of the run (ROM_SIZE, FILL_BYTE, WORD_WIDTH, LANES).
 void WRITE_IMAGE();
 
-// The lines of --help for the formats that the usage text does not name.
-void WRITE_FORMAT_HELP(std::ostream& out);
-
 }  // namespace velmot

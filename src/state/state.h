@@ -298,21 +298,17 @@ struct Operand {
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
     Text<NAME_LENG + 2> LAB;  // the label of a label operand (mode 27), with a :D suffix
     SourcePlace PLACE;     // where the operand is written
-    std::size_t POS = 0;   // where it is written: the position of its first character in its source
     OperandKind KIND = OperandKind::NONE;  // what it may be, as its instruction's row says
-    uint8_t SLOT = 0;      // its number among the instruction's operands, as written
     int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
     int32_t DEFERRED = -1; // an immediate whose expression names labels: its entry in DEFERRED_FIELDS, -1 none
 };
 
 // A general operand that does not fit its kind (KIND_FAULT), as it was
-// read: the error, and where the operand is written (its first character's
-// place, and its position in the source).
+// read: the error, and where the operand is written.
 struct OperandFault {
-    int32_t error = 0;
+    int32_t error = 0;  // 0: none
     SourcePlace place;
-    std::size_t pos = 0;
 };
 
 // What a source being read is: a file from disk (the main file, an include
@@ -334,6 +330,7 @@ struct SourceFrame {
     int32_t line_ref = 0;        // LINE_REF: the base of its line numbers
     int32_t line_nr = 0;         // LINE_NR when the source above it began
     std::size_t line_start = 0;  // LINE_START: where its line being read begins
+    SourcePlace line_place;      // LINE_PLACE: file and line of its line being read
     int32_t list_begin = 1;      // LIST_INCLUDED: where its text begins in LIST_MEM
     std::string list_held;       // its text read ahead when the source above began, listed after that one
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
@@ -529,7 +526,10 @@ struct RunState {
     std::vector<std::string> INCLUDE_DIRS;  // folders of the -I options, searched for include files in order
     LongText FILE_NAME;          // name shown in error messages
     LongText MAIN_NAME;          // first argument, its first 80 characters
-    std::string FIRST_ARG;       // first argument in full: opens the source
+    std::string FIRST_ARG;       // first argument in full: opens the source ("-": standard input)
+    bool STDIN_SOURCE = false;   // the source is standard input (first argument "-"), named "<stdin>"
+    std::string OUTPUT_STEM;     // the listing and the symbol file are named after it: the first argument, "stdin" for "-"
+    bool MAKE_RULE = false;      // -MD: the make rule of the image is written into IMAGE.d
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
     // A run in memory: the main file is MAIN_TEXT, the other sources come
@@ -613,8 +613,7 @@ struct RunState {
     int32_t OP_NUM = 0;  // instruction statements so far (the summary's opcode count)
     int32_t OP_TEMP = 0;  // scratch: a register number found by name, an EXTS offset
     const OperandKind* OP_KINDS = nullptr;  // the kinds of the instruction's operands, from its row
-    OperandFault OPERAND_FAULT[MAX_OPERANDS];  // the faults of the operands read in this statement, by number
-    uint8_t OPERAND_FAULTS = 0;  // bit n: operand n, as last read in this statement, does not fit its kind
+    OperandFault OPERAND_FAULT;  // the first operand read in this statement that does not fit its kind
 
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined
