@@ -46,6 +46,8 @@ struct Options {
     bool listing_code = false;  // -code: the listing shows the code bytes
     bool symbols = false;     // -sym: the symbol file, named after the source with ".SYM" appended
     bool keep_going = false;  // -k: the reading pass goes on after an error
+    bool quiet = false;       // -q: no console text unless the run fails (then all of it)
+    bool make_rule = false;   // -MD: the make rule "IMAGE: SOURCE INCLUDE..." as the output IMAGE.d
     std::vector<std::string> include_dirs;  // -IFOLDER: searched for include files, in order
     std::vector<std::string> defines;       // -DNAME or -DNAME=VALUE, without the -D
 };

@@ -49,7 +49,7 @@ static_assert(static_cast<int>(Format::mif) == FORMAT_MIF && static_cast<int>(Fo
 std::string kind_of(const std::string& name) {
     for (const std::string& image : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES))
         if (name == image) return "image";
-    if (G.LIST_FILE && name == G.FIRST_ARG + ".LST") return "listing";
+    if (G.LIST_FILE && name == G.OUTPUT_STEM + ".LST") return "listing";
     if (G.SYM_FILE && name == SYMBOL_FILE_NAME()) return "symbols";
     return "other";
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,6 +178,26 @@ TEST(Library, DiagnosticsAreRecordsWithTheirPlace) {
     EXPECT_EQ(n.column, 3);
     EXPECT_EQ(n.severity, velmot::Severity::note);
     EXPECT_EQ(n.text, "included from here");
+}
+
+TEST(Library, IncludeFilesAreAskedForUnderTheCommandsPaths) {
+    velmot::Options o;
+    o.format = velmot::Format::bin;
+    o.rom_kbytes = 0;
+    o.include_dirs = {"lib"};
+    std::vector<std::string> asked;
+    const velmot::IncludeReader reader = [&asked](const std::string& path) -> std::optional<std::string> {
+        asked.push_back(path);
+        if (path == "lib/b.inc") return std::string("  .BYTE 2\r\n");
+        if (path == "src/a.inc") return std::string("  .BYTE 1\r\n  .INCLUDE 'b.inc'\r\n");
+        return std::nullopt;
+    };
+    const velmot::Result r = velmot::assemble("src/prog.s", "  .INCLUDE 'a.inc'\r\n  .BYTE 3\r\n", o, reader);
+    ASSERT_TRUE(r.success) << r.console << r.errors;
+    EXPECT_EQ(r.image(), "\x01\x02\x03");
+    // As written, in the folder of the source, in each -I folder; the
+    // source itself is not asked for.
+    EXPECT_EQ(asked, (std::vector<std::string>{"a.inc", "src/a.inc", "b.inc", "src/b.inc", "lib/b.inc"}));
 }
 
 TEST(Library, RefusesSettingsTheCommandCannotGive) {
