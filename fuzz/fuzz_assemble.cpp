@@ -363,7 +363,10 @@ bool console_error_token(std::string_view line, std::string& token) {
         const std::string_view after = rest.substr(k + 1);
         for (int32_t i = 1; i < 100; ++i) {
             const std::string_view text = velmot::ERROR_TEXT(i);
-            if (!text.empty() && starts_with(after, std::string(text) + " (")) {
+            // The whole line: a token that holds a line end of its own
+            // (a carriage return ends a console line) is not told apart.
+            if (!text.empty() && starts_with(after, std::string(text) + " (") && ends_with(after, ")") &&
+                after.size() > text.size() + 3) {
                 token = std::string(rest.substr(0, k));
                 while (!token.empty() && token.back() == ' ') token.pop_back();
                 return true;
