@@ -143,7 +143,7 @@ TEST(Install, PutsTheProgramAndItsManualInPlace) {
     std::ostringstream text;
     text << manual.rdbuf();
     EXPECT_EQ(ws.read("prefix/share/man/man1/velmot.1"), text.str());
-    const Result version = ws.shell(shell_quote(program.string()) + " --version");
+    const Result version = ws.shell(target_command(program.string()) + " --version");
     EXPECT_EQ(version.console, std::string("velmot ") + VELMOT_VERSION + "\n");
 }
 
