@@ -84,10 +84,10 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
             return o + 2;
         }
     };
-    constexpr std::size_t LINE_MAX = MIF ? 16 + 3 + 8 + 4 : 10;
+    constexpr std::size_t WORD_LINE_CHARS = MIF ? 16 + 3 + 8 + 4 : 10;
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
-        char* o = file.room(p, n / 4 * LINE_MAX);
+        char* o = file.room(p, n / 4 * WORD_LINE_CHARS);
         std::size_t at = 0;
         if constexpr (!MIF) {
             for (; at + 8 <= n; at += 8) o = PUT_HEX_LINES_2(o, b + at);
@@ -111,7 +111,7 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
     };
     STREAM_WORDS(words);
     const int32_t image_words = k;
-    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_MAX), 0);
+    for (; k < fill_to; ++k) p = put_line(file.room(p, WORD_LINE_CHARS), 0);
     return image_words;
 }
 
