@@ -1,7 +1,11 @@
 #include "diagnostics/diagnostics.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <ostream>
+#include <sstream>
+#include <vector>
 
 #include "state/state.h"
 
@@ -48,6 +52,10 @@ const char* ERROR_TEXT(int32_t i) {
     }
 }
 
+namespace {
+void begin_record(std::vector<int32_t> order, bool last);
+}  // namespace
+
 bool ERROR_SLOT() {
     if (!G.KEEP_GOING) return true;
     if (G.ERRORS_SHOWN < MAX_ERRORS) {
@@ -56,12 +64,18 @@ bool ERROR_SLOT() {
     }
     if (!G.ERRORS_CUT) {
         CONSOLE() << "\rError : more than " << MAX_ERRORS << " errors, the rest are not reported\n";
+        begin_record({}, true);
+        DIAGNOSTICS() << "velmot: note: more than " << MAX_ERRORS << " errors, the rest are not reported\n";
         G.ERRORS_CUT = true;
     }
     return false;
 }
 
-bool SHOW_ERROR(ErrorNumber i) {
+namespace {
+
+// The console line of SHOW_ERROR (the reader's line and token) and the line
+// for editors at place, naming token.
+bool show_error(ErrorNumber i, const SourcePlace& place, std::string_view token) {
     if (G.KEEP_GOING ? G.STATEMENT_FAILED || G.ERRORS_CUT : G.ERROR) return false;
     G.STATEMENT_FAILED = true;
     G.ERROR_PLACE = G.TOKEN_PLACE;
@@ -73,12 +87,54 @@ bool SHOW_ERROR(ErrorNumber i) {
     out << "\rError in line " << (G.LINE_NR + 1 - G.LINE_REF) << " : *" << G.ST.view() << '*'
         << ERROR_TEXT(i) << " (" << G.FILE_NAME.view() << ")\n";
     G.ERROR = true;
-    std::string_view token = G.ST.view();
     while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
     const char* text = ERROR_TEXT(i);
     if (*text == ' ') ++text;
-    WRITE_DIAGNOSTIC(G.TOKEN_PLACE, "error", std::string(text) + " at '" + std::string(token) + "'");
+    WRITE_DIAGNOSTIC(place, "error", std::string(text).append(" at '").append(token).append("'"));
     return true;
+}
+
+// An operand as written from its first character at pos of the source being
+// read: up to the comma after it, the end of its line or a comment, with
+// what is quoted or in parentheses or brackets kept whole.
+std::string_view operand_text(std::size_t pos) {
+    const std::string_view text = G.INFI.text();
+    if (pos >= text.size()) return {};
+    std::size_t end = pos;
+    int depth = 0;
+    bool quoted = false;
+    for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (c == '\r' || c == '\n') break;
+        if (quoted) {
+            quoted = c != '\'';
+            continue;
+        }
+        if (c == '\'') {
+            quoted = true;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (--depth < 0) break;
+        } else if (depth == 0 && (c == ',' || c == ';' || c == ' ' || c == '\t')) {
+            break;
+        }
+    }
+    return text.substr(pos, end - pos);
+}
+
+}  // namespace
+
+bool SHOW_ERROR(ErrorNumber i) { return show_error(i, G.TOKEN_PLACE, G.ST.view()); }
+
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos) {
+    if (place.file != G.FILE_INDEX) return SHOW_ERROR(i);
+    const std::string_view token = operand_text(pos);
+    return show_error(i, place, token.empty() ? G.ST.view() : token);
+}
+
+bool SHOW_ERROR_NAMING(ErrorNumber i, const SourcePlace& place, std::string_view token) {
+    return show_error(i, place, token);
 }
 
 void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token) {
@@ -124,26 +180,124 @@ std::string file_name(int32_t file) {
     return f < G.SOURCE_NAMES.size() ? G.SOURCE_NAMES[f] : G.FIRST_ARG;
 }
 
+// Where the source `file` was begun (an .INCLUDE's operand, a macro's
+// invocation), or nullptr for the main file.
+const SourcePlace* begun_at(int32_t file) {
+    const std::size_t f = static_cast<std::size_t>(file);
+    if (file <= 0 || f >= G.SOURCE_BEGUN.size() || G.SOURCE_BEGUN[f].at.file < 0) return nullptr;
+    return &G.SOURCE_BEGUN[f].at;
+}
+
+// -k: the lines for editors are held, each record (an error or warning line
+// and whatever follows it up to the next) with its place in the order the
+// source is read, and written sorted by it when the run ends.
+struct HeldRecord {
+    std::vector<int32_t> order;  // line and column in the main file, then in each source begun there, inward
+    std::size_t from = 0;        // where its text begins in the held text
+    bool last = false;           // the notice that errors were left out: after every record
+};
+struct Held {
+    bool on = false;
+    std::ostringstream text;
+    std::vector<HeldRecord> records;
+    std::ostream* target = nullptr;  // where the lines go: DIAGNOSTICS() before holding
+};
+Held held;
+
+// The reading order of a place: the places of the sources it lies within,
+// outermost first, then its own line and column.
+std::vector<int32_t> reading_order(const SourcePlace& place) {
+    std::vector<SourcePlace> chain{place};
+    for (int hops = 0; hops < 1000; ++hops) {
+        const SourcePlace* from = begun_at(chain.back().file);
+        if (from == nullptr) break;
+        chain.push_back(*from);
+    }
+    std::vector<int32_t> order;
+    for (auto p = chain.rbegin(); p != chain.rend(); ++p) {
+        order.push_back(p->line);
+        order.push_back(p->column);
+    }
+    return order;
+}
+
+void begin_record(std::vector<int32_t> order, bool last) {
+    if (!held.on) return;
+    held.records.push_back({std::move(order), static_cast<std::size_t>(held.text.tellp()), last});
+}
+
 }  // namespace
 
-void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text) {
+void HOLD_DIAGNOSTICS() {
+    if (held.on) return;
+    held.target = &DIAGNOSTICS();
+    held.text.str(std::string());
+    held.records.clear();
+    held.on = true;
+    SET_DIAGNOSTICS(&held.text);
+}
+
+void RELEASE_DIAGNOSTICS() {
+    if (!held.on) return;
+    held.on = false;
+    const std::string text = held.text.str();
+    std::vector<HeldRecord> records = std::move(held.records);
+    std::ostream& out = *held.target;
+    SET_DIAGNOSTICS(held.target == &std::cerr ? nullptr : held.target);
+    held.text.str(std::string());
+    // The text before the first record (lines without a place) stays first.
+    const std::size_t head = records.empty() ? text.size() : records.front().from;
+    out.write(text.data(), static_cast<std::streamsize>(head));
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    spans.reserve(records.size());
+    std::vector<std::size_t> index(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        index[k] = k;
+        const std::size_t to = k + 1 < records.size() ? records[k + 1].from : text.size();
+        spans.emplace_back(records[k].from, to - records[k].from);
+    }
+    std::stable_sort(index.begin(), index.end(), [&records](std::size_t a, std::size_t b) {
+        if (records[a].last != records[b].last) return records[b].last;
+        return records[a].order < records[b].order;
+    });
+    for (const std::size_t k : index) out.write(text.data() + spans[k].first, static_cast<std::streamsize>(spans[k].second));
+    out.flush();
+}
+
+void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at) {
+    begin_record(reading_order(place), false);
     const SourcePlace at = in_file(place);
     std::ostream& out = DIAGNOSTICS();
-    out << file_name(at.file) << ':' << at.line << ':' << at.column << ": " << kind << ": " << text;
-    // Within an expansion: the macro and the line that invoked it, outward.
+    std::string line = file_name(at.file);
+    line.append(":").append(std::to_string(at.line)).append(":").append(std::to_string(at.column));
+    line.append(": ").append(kind).append(": ").append(text);
+    out << line << '\n';
+    if (G.KEEP_GOING && G.LIST_FILE && std::strcmp(kind, "error") == 0)
+        G.LISTED_ERRORS.push_back({list_at >= 0 ? list_at : G.LIST_TOKEN, line});
+    // How the reader came there, innermost first: each macro expansion at
+    // the statement that invoked it, each include file at its .INCLUDE.
     int32_t file = place.file;
     for (int hops = 0; hops < 1000; ++hops) {
+        const SourcePlace* from = begun_at(file);
+        if (from == nullptr) break;
+        const SourcePlace note = in_file(*from);
         const ExpansionOrigin* o = origin_of(file);
-        if (o == nullptr) break;
-        const SourcePlace from = in_file(o->invoked);
-        out << " (in expansion of " << o->name << " at " << file_name(from.file) << ':' << from.line << ')';
-        file = o->invoked.file;
+        if (o != nullptr || G.SOURCE_BEGUN[static_cast<std::size_t>(file)].kind == SourceKind::DISK_FILE)
+            out << file_name(note.file) << ':' << note.line << ':' << note.column << ": note: ";
+        if (o != nullptr) {
+            if (o->name == ".REPT")
+                out << "in expansion of .REPT\n";
+            else
+                out << "in expansion of macro '" << o->name << "'\n";
+        } else if (G.SOURCE_BEGUN[static_cast<std::size_t>(file)].kind == SourceKind::DISK_FILE) {
+            out << "included from here\n";
+        }
+        file = from->file;
     }
-    out << '\n';
 }
 
 void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,
-                      const std::string& what) {
+                      const std::string& what, int32_t list_at) {
     if (long_id > 0) {
         CONSOLE() << G.LONG_NAMES[static_cast<std::size_t>(long_id - 1)];
     } else {
@@ -153,7 +307,7 @@ void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id
     }
     CONSOLE() << " not defined !\n";
     G.ERROR = true;
-    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low, long_id) + " not defined");
+    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low, long_id) + " not defined", list_at);
 }
 
 std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low, int16_t long_id) {

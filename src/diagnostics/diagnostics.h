@@ -57,13 +57,23 @@ const char* ERROR_TEXT(int32_t i);
 // may add a line of its own to it).
 bool SHOW_ERROR(ErrorNumber i);
 
+// SHOW_ERROR about an operand read earlier in the statement: the console
+// line as SHOW_ERROR writes it (the reader's line and token), the line for
+// editors at the operand's place (its first character at pos of the source
+// being read), naming the operand as written.
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos);
+
+// SHOW_ERROR with the line for editors at place, naming token.
+bool SHOW_ERROR_NAMING(ErrorNumber i, const SourcePlace& place, std::string_view token);
+
 // SHOW_ERROR for a statement other than the one being read: the line of
 // place (in its file) and the token given, as the console and the editors'
 // line name them.
 void SHOW_ERROR_AT(ErrorNumber i, const SourcePlace& place, std::string_view token);
 
 // Whether one more error may be reported: always without -k; with it, the
-// first MAX_ERRORS times, then false after one line that says so.
+// first MAX_ERRORS times, then false after one line that says so, on the
+// console and on standard error.
 bool ERROR_SLOT();
 
 // The reading pass ends: after the first error, or with -k after MAX_ERRORS.
@@ -78,7 +88,7 @@ void OUT_INT(int32_t wert);
 // A name longer than twelve characters (long_id, see LONG_NAMES) is written
 // whole instead of its packed twelve.
 void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,
-                      const std::string& what);
+                      const std::string& what, int32_t list_at = -1);
 
 // A packed label name as text, without its trailing blanks; the whole name
 // where long_id names one of more than twelve characters.
@@ -90,7 +100,25 @@ void SHOW_WARNING(int32_t size, const SourcePlace& place);
 
 // One line for editors and logs: "FILE:LINE:COLUMN: KIND: TEXT", KIND being
 // "error" or "warning". Every error and warning of the console has one.
-void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text);
+// FILE is the path the source was opened by (an include file's as found,
+// from the working folder); a place in an expansion is the place of its
+// line in the macro's body. Then one note for each source the place lies
+// within, innermost first: "FILE:LINE:COLUMN: note: in expansion of macro
+// 'NAME'" (or "in expansion of .REPT") at the statement that invoked it,
+// "FILE:LINE:COLUMN: note: included from here" at the .INCLUDE's operand.
+// With -k and a listing an error line is also kept for the listing, under
+// the line that begins at list_at in LIST_MEM (-1: the line of the last
+// token read).
+void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at = -1);
+
+// -k: from here on the lines for editors are held, and RELEASE_DIAGNOSTICS
+// writes them at the end of the run in the order the source is read (by
+// line and column, an include file's or an expansion's lines at the place
+// that began them), each with the notes and lines that followed it, and
+// the notice that errors were left out last. Lines without a place written
+// before the first record stay first.
+void HOLD_DIAGNOSTICS();
+void RELEASE_DIAGNOSTICS();
 
 // Stops the run after a failed file operation with a message naming the file
 // and the system's error; the exit status is the error number.

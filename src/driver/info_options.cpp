@@ -1,5 +1,6 @@
 #include "driver/info_options.h"
 
+#include "output/formats.h"
 #include "state/state.h"
 
 #ifndef VELMOT_VERSION
@@ -29,9 +30,13 @@ bool INFO_OPTION(const std::vector<std::string>& args) {
     std::ostream& out = CONSOLE();
     if (args[0] == "--help") {
         write_usage(out);
-        out << "<-srec> : output format Motorola S-records, default filename \"image.srec\"\n"
-               "<-coe>  : output format Xilinx COE, default filename \"bootcode.coe\"\n"
-               "  Also S-records and COE: if size=0 then the output file is as short as possible.\n"
+        WRITE_FORMAT_HELP(out);
+        out << "  Also S-records and COE: if size=0 then the output file is as short as possible.\n"
+               "  Also sizes 64, 128, 256 and 512 (kbytes).\n"
+               "<-lanes N> : N = 2 or 4 files, one for each ROM chip: file k (name_k.ext) holds the bytes\n"
+               "  at the addresses k, k+N, k+2N ..., filled to size/N\n"
+               "<-fill XX> : unused ROM space and alignment gaps are the byte XX (hex), not 00 or FF\n"
+               "<-w8>, <-w16> : words of 8 or 16 bits in the hex text and MIF files (default -w32)\n"
                "<-sym>  : a symbol file is produced, name is filename.SYM\n"
                "<-k>    : keep going: every error is reported (at most 100), no file is written\n"
                "<-IFOLDER> : include files are also looked for in FOLDER (repeatable)\n"

@@ -6,6 +6,7 @@
 #include "labels/label_refs.h"
 #include "operands/address_parser.h"
 #include "operands/emission.h"
+#include "operands/operand_check.h"
 #include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
@@ -175,7 +176,8 @@ void encode_named_register(const char* const table[16], int32_t reg_shift, int32
         SHOW_ERROR(ILL_REG);
         return;
     }
-    ADRESSE_S();
+    READ_OPERAND(G.SRC, 1);
+    CHECK_OPERANDS();
     G.OP_PATTERN += SHIFT(G.OP_TEMP, reg_shift) + SHIFT(G.SRC.MODUS, gen_shift);
     WR_OPCODE();
     SOURCE_TAIL();
@@ -190,7 +192,8 @@ void ENCODE_MMU_REG() { encode_named_register(MMU_REG, 15, 19); }
 void ENCODE_CINV() {
     int32_t seen = 0;
     for (;;) {
-        ADRESSE_S();
+        G.OPERAND_FAULTS = 0;  // only the operand after the options counts
+        READ_OPERAND(G.SRC, 0);  // an option letter is read as an operand, too
         const char c = G.ST.at(0);
         if (G.ST.size() == 1 && G.SRC.MODUS < SCALED_B && (c == 'A' || c == 'D' || c == 'I')) {
             const int32_t bit = c == 'A' ? 0x20000 : c == 'D' ? 0x8000 : 0x10000;
@@ -201,6 +204,7 @@ void ENCODE_CINV() {
         }
         break;
     }
+    CHECK_OPERANDS();
     G.OP_PATTERN += SHIFT(G.SRC.MODUS, 19);
     WR_OPCODE();
     SOURCE_TAIL();

@@ -6,6 +6,7 @@
 #include "labels/label_refs.h"
 #include "operands/address_parser.h"
 #include "operands/emission.h"
+#include "operands/operand_check.h"
 #include "reader/expressions.h"
 #include "reader/numbers.h"
 #include "reader/token_reader.h"
@@ -71,19 +72,19 @@ inline bool fits_quick(int32_t lo, int32_t hi) {
 }  // namespace
 
 void ENCODE_ADD_CMP() {
-    G.CMPI = IS_CMP(G.OP_PATTERN);
     GET_ADR();
+    CHECK_OPERANDS();
     if (fits_quick(-8, 7)) {
         G.OP_PATTERN = quick_pattern(G.OP_PATTERN);
         write_quick(G.SRC.DISP1);
     } else if (!QUICK_MERGE(0) && !TWO_BYTE_MERGE()) {
         WR_ALL_2();
     }
-    G.CMPI = false;
 }
 
 void ENCODE_MOV() {
     GET_ADR();
+    CHECK_OPERANDS();
     const int32_t parsed_dest = G.DEST.MODUS;
     if (fits_quick(-8, 7)) {
         G.OP_PATTERN = quick_pattern(G.OP_PATTERN);
@@ -98,6 +99,7 @@ void ENCODE_MOV() {
 void ENCODE_SUB() {
     const int32_t kept = G.SRC.DISP1;
     GET_ADR();
+    CHECK_OPERANDS();
     if (fits_quick(-7, 8)) {
         G.OP_PATTERN = (G.OP_PATTERN & 3) + 0x0C;
         write_quick(static_cast<int32_t>(0u - static_cast<uint32_t>(G.SRC.DISP1)));
@@ -108,18 +110,20 @@ void ENCODE_SUB() {
 
 void ENCODE_TWO_BYTE() {
     GET_ADR();
+    CHECK_OPERANDS();
     if (!TWO_BYTE_MERGE()) WR_ALL_2();
 }
 
 void ENCODE_QUICK() {
     GETST_VALUE();
     GET_ZAHL();
-    if (!G.KONSTANTE || G.ZAHL < -8 || G.ZAHL > 7) {
+    if (!G.KONSTANTE || !CONSTANT_FITS(OperandKind::QUICK, G.ZAHL)) {
         SHOW_ERROR(E_CONST_RANGE);
         return;
     }
     G.OP_PATTERN = (SHIFT(G.ZAHL, 7) + G.OP_PATTERN) & 0x7FF;
-    ADRESSE();
+    READ_OPERAND(G.DEST, 1);
+    CHECK_OPERANDS();
     const int32_t parsed_dest = G.DEST.MODUS;
     G.OP_PATTERN += SHIFT(G.DEST.MODUS, 11);
     WR_OPCODE();
@@ -142,21 +146,24 @@ void ENCODE_QUICK() {
 }
 
 void ENCODE_ONE_GEN() {
-    ADRESSE_S();
+    READ_OPERAND(G.SRC, 0);
+    CHECK_OPERANDS();
     G.OP_PATTERN += SHIFT(G.SRC.MODUS, 11);
     WR_OPCODE();
     SOURCE_TAIL();
 }
 
 void ENCODE_GEN1_3() {
-    ADRESSE_S();
+    READ_OPERAND(G.SRC, 0);
+    CHECK_OPERANDS();
     G.OP_PATTERN += SHIFT(G.SRC.MODUS, 19);
     WR_OPCODE();
     SOURCE_TAIL();
 }
 
 void ENCODE_SFSR() {
-    ADRESSE();
+    READ_OPERAND(G.DEST, 0);
+    CHECK_OPERANDS();
     G.OP_PATTERN += SHIFT(G.DEST.MODUS, 14);
     WR_OPCODE();
     DEST_TAIL();
@@ -164,16 +171,16 @@ void ENCODE_SFSR() {
 
 void ENCODE_THREE_BYTE() {
     GET_ADR();
+    CHECK_OPERANDS();
     OPT_INT();
 }
 
-void ENCODE_MEI_DEI() {
-    GET_WR_ALL();
-    if ((G.OP_PATTERN & 0x64000) == 0x4000) SHOW_ERROR(ILL_REG);
-}
+// The destination is a register pair: no odd register (its kind says so).
+void ENCODE_MEI_DEI() { GET_WR_ALL(); }
 
 void ENCODE_MUL_DIV() {
     GET_ADR();
+    CHECK_OPERANDS();
     if (MULDIV_MERGE()) return;
     if (G.SRC.MODUS == IMMEDIATE) {
         int k = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "state/operand_kinds.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -83,6 +84,7 @@ struct OpcodeRow {
     uint8_t OP_SIZE;      // opcode bytes, 0 for directives
     StatementClass OP_TYPUS;  // statement class
     uint8_t OP_IMM;       // immediate or data item size in bytes
+    OperandKind OP_KINDS[MAX_OPERANDS];  // what each operand may be, in the order written (NONE after the last)
 };
 
 // The rows of the table, row 1 first.

@@ -203,6 +203,13 @@ void print_shrunk(std::ostream& out, int32_t shrunk) {
 
 }  // namespace
 
+void RECORD_ADDRESSES() {
+    G.ALIGN_IN[G.ALIGNS + 1] = G.INSTRUC;
+    if (G.LIST_FILE) G.LIST_INST[G.INSTRUC] = G.LIST_COU + 1;
+    --G.INSTRUC;
+    compute_addresses(Records{});
+}
+
 void OPTIMIZE_DISPLACEMENTS() {
     G.ALIGN_IN[G.ALIGNS + 1] = G.INSTRUC;
     G.SOURCE_INS[G.S_LABELS + 1] = 0;

@@ -233,6 +233,13 @@ void fold_branches() {
 
 }  // namespace
 
+namespace {
+
+// For the listing of a failed run: where the statement of reference i begins in LIST_MEM.
+int32_t list_at_record(int32_t i) { return G.LIST_FILE ? G.LIST_INST[G.SOURCE_INS[i]] : -1; }
+
+}  // namespace
+
 void RESOLVE_LABELS() {
     std::ostream& out = CONSOLE();
     out << std::setw(6) << G.LABELS << " Destination-Labels\n";
@@ -245,7 +252,7 @@ void RESOLVE_LABELS() {
         if (ERROR_SLOT()) {
             out << "Error : Destination of ";
             SHOW_NOT_DEFINED(G.SOURCE_LAB[i], G.SOURCE_LABM[i], G.SOURCE_LABL[i], G.SOURCE_LONG[i], G.SOURCE_PLACE[i],
-                             "Destination of ");
+                             "Destination of ", list_at_record(i));
         } else {
             G.ERROR = true;
         }
@@ -267,7 +274,8 @@ void RESOLVE_LABELS() {
         WRITE_DIAGNOSTIC(G.SOURCE_PLACE[n.ref], "error",
                          "Destination of " + n.number + " is ambiguous: " + n.number + ": is defined " +
                              std::to_string(LOCAL_DEFINITIONS(n.number)) + " times (write " + n.number + "B or " +
-                             n.number + "F)");
+                             n.number + "F)",
+                         list_at_record(n.ref));
     };
     auto next_ambiguous = ambiguous.begin();
     auto report = [&](int32_t i) {

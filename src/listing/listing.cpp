@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "state/vector_code.h"
 
@@ -123,6 +125,34 @@ struct Skipped {
 };
 Skipped skipped_lines;
 
+// The error lines of a failed run's listing, in the order of the lines they
+// stand under (ListedError::list_at), each written after the line feed that
+// ends its line: "*** " and the error's line for editors.
+struct ErrorLines {
+    std::vector<ListedError> lines;
+    std::size_t next = 0;
+    bool pending() const { return next < lines.size(); }
+    // The error lines of the lines that begin at or before position lf (a
+    // line feed just written).
+    char* put(OutputFile& file, char* p, int32_t lf) {
+        while (next < lines.size() && lines[next].list_at <= lf) p = put_line(file, p, lines[next++].text);
+        return p;
+    }
+    // Those left after the last line; a last line without line end is ended first.
+    char* put_rest(OutputFile& file, char* p) {
+        if (!pending()) return p;
+        if (G.LIST_COU > 0 && *LIST_TEXT(G.LIST_COU, G.LIST_COU) != '\n') p = file.put(p, "\r\n", 2);
+        while (next < lines.size()) p = put_line(file, p, lines[next++].text);
+        return p;
+    }
+    static char* put_line(OutputFile& file, char* p, const std::string& text) {
+        p = file.put(p, "*** ", 4);
+        p = file.put(p, text.data(), text.size());
+        return file.put(p, "\r\n", 2);
+    }
+};
+ErrorLines error_lines;
+
 // Lines of ten blanks and up to eight code bytes, until every byte is shown.
 char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
     const uint8_t* at = G.MEM_AR.range(code.mem + code.shown, code.mem + code.len - 1);
@@ -158,6 +188,7 @@ char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t 
         n -= len;
         if (p[-1] != '\n') continue;
         if (code.shown < code.len) p = put_code_lines(file, p, code);
+        if (error_lines.pending()) p = error_lines.put(file, p, to - static_cast<int32_t>(n));
         if (n > 0) {
             p = file.room(p, 32);
             std::memcpy(p, BLANKS, 32);
@@ -170,8 +201,14 @@ char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t 
 
 }  // namespace
 
-void WR_LIST() {
-    CONSOLE() << " write LIST-File ... " << std::flush;
+void WR_LIST(bool succeeded) {
+    if (succeeded) CONSOLE() << " write LIST-File ... " << std::flush;
+    error_lines = ErrorLines{};
+    if (!succeeded) {
+        error_lines.lines = G.LISTED_ERRORS;
+        std::stable_sort(error_lines.lines.begin(), error_lines.lines.end(),
+                         [](const ListedError& a, const ListedError& b) { return a.list_at < b.list_at; });
+    }
     const bool code = G.LIST_CODE;
     const std::size_t prefix = code ? 28 : 10;
     const int32_t records = G.INSTRUC;
@@ -216,7 +253,7 @@ void WR_LIST() {
         if (from > to) continue;
         CodeLeft left = code ? CodeLeft{mem, shown, len} : CodeLeft{0, 0, 0};
         const std::size_t n = static_cast<std::size_t>(to - from) + 1;
-        if (n <= SHORT_TEXT) [[likely]] {
+        if (n <= SHORT_TEXT && !error_lines.pending()) [[likely]] {
             // Mostly the record's text is its one line, or a few: copied
             // here, the first line with the room asked for above.
             const char* s = from >= 1 && to <= count ? text + (from - 1) : LIST_TEXT(from, to);
@@ -237,9 +274,11 @@ void WR_LIST() {
         }
         p = put_text(file, p, from, to, prefix, left);
     }
+    p = error_lines.put_rest(file, p);
     file.finish(p);
+    error_lines = ErrorLines{};
     // The count of the source text: the line ends added at a change of files are none of it.
-    CONSOLE() << G.LIST_COU - G.LIST_ADDED << " bytes source text\n";
+    if (succeeded) CONSOLE() << G.LIST_COU - G.LIST_ADDED << " bytes source text\n";
 }
 
 }  // namespace velmot

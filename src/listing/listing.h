@@ -4,7 +4,10 @@
 
 namespace velmot {
 
-// Writes the listing file after the image file.
-void WR_LIST();
+// Writes the listing file after the image file, with its console lines.
+// Without `succeeded` (-k, a run with errors): no console line, and each
+// error line of LISTED_ERRORS stands under the source line it belongs to,
+// as "*** " and the error's line for editors.
+void WR_LIST(bool succeeded);
 
 }  // namespace velmot

@@ -135,16 +135,31 @@ void relative_operand(Operand& d) {
         defer_immediate(d);
 }
 
+// An operand that does not fit its kind, noted for CHECK_OPERANDS.
+[[gnu::noinline]] void note_fault(const Operand& d, int fault) {
+    G.OPERAND_FAULT[d.SLOT] = {fault, d.PLACE, d.POS};
+    G.OPERAND_FAULTS = static_cast<uint8_t>(G.OPERAND_FAULTS | 1u << d.SLOT);
+}
+
 // An operand whose first token stands alone: a register, TOS, @n, an
-// immediate or a label. True, with nothing parsed, where the token grew
-// into an expression that is followed by "(": a displacement after all.
-bool plain_operand(Operand& d, bool source, bool parenthesized) {
+// immediate or a label, as the operand's kind reads them. True, with nothing
+// parsed, where the token grew into an expression that is followed by "(":
+// a displacement after all.
+// Where the mode found is one that the operand's kind may refuse (a
+// register, an immediate), it is tested here.
+bool plain_operand(Operand& d, bool parenthesized) {
+    const OperandKind kind = d.KIND;
     if (parenthesized != (G.C == ')')) SHOW_ERROR(SYNTAX);  // unbalanced parenthesis
     const int n = G.ST.size();
     const char* const p = G.ST.data();
     if (n == 2) {
-        if (is_reg_digit(p[1]) && (p[0] == G.CPU_FPU || (p[0] == 'R' && G.C == '['))) {
+        const char letter = HAS(kind, kind_bit::FLOAT_REGISTER) ? 'F' : 'R';
+        if (is_reg_digit(p[1]) && (p[0] == letter || (p[0] == 'R' && G.C == '['))) {
             d.MODUS = p[1] - '0';
+            // (R1 before a scaled index is the base, not the operand.)
+            if (HAS(kind, kind_bit::EVEN_REGISTER)) [[unlikely]]
+                if (const int fault = KIND_FAULT(kind, d.MODUS); fault != 0 && G.C != '[')
+                    note_fault(d, fault);
             return false;
         }
     } else if (n == 3 && p[0] == 'T' && p[1] == 'O' && p[2] == 'S') {
@@ -161,10 +176,10 @@ bool plain_operand(Operand& d, bool source, bool parenthesized) {
             d.DISP1 = G.ZAHL;
         else
             SHOW_ERROR(SYNTAX);
-    } else if (!source) {
+    } else if (!HAS(kind, kind_bit::SOURCE_READER)) {
         set_label(d);
         d.MODUS = PC_MEMORY;
-        if (G.CMPI) {
+        if (HAS(kind, kind_bit::COMPARED_READER)) {
             immediate_value(d);
             if (G.KONSTANTE) {
                 d.DISP1 = G.ZAHL;
@@ -172,14 +187,16 @@ bool plain_operand(Operand& d, bool source, bool parenthesized) {
             }
         }
     } else {
-        if (G.CPU_FPU == 'R')
+        if (!HAS(kind, kind_bit::FLOAT_NUMBER))
             immediate_value(d);
         else
             GET_FLOAT();
         if (G.KONSTANTE) {
             d.DISP1 = G.ZAHL;
-            if (G.CPU_FPU != 'R') d.HIGH = G.ZAHL_HIGH;
+            if (HAS(kind, kind_bit::FLOAT_NUMBER)) d.HIGH = G.ZAHL_HIGH;
             d.MODUS = IMMEDIATE;
+            if (const int fault = KIND_FAULT(kind, IMMEDIATE)) [[unlikely]]
+                note_fault(d, fault);
         } else {
             set_label(d);
             d.MODUS = PC_MEMORY;
@@ -203,7 +220,9 @@ void scaled_index(Operand& d) {
     }
 }
 
-void parse_operand(Operand& d, bool source) {
+}  // namespace
+
+void PARSE_OPERAND(Operand& d) {
     d.MODUS = -1;
     d.INDEX = -1;
     d.PC_NUM = false;
@@ -217,22 +236,13 @@ void parse_operand(Operand& d, bool source) {
     else
         GETST();
     d.PLACE = G.TOKEN_PLACE;
+    d.POS = G.TOKEN_POS;
     // A group after an operator belongs to an expression: -(2+1)*2, 4*(1+2)(R1).
     if (G.C == '(' && EXPRESSION_AT_GROUP()) [[unlikely]]
         EXTEND_EXPRESSION_TOKEN_AT();
     // One call of each: both stay in line.
-    if (G.C == '(' || plain_operand(d, source, parenthesized)) relative_operand(d);
+    if (G.C == '(' || plain_operand(d, parenthesized)) relative_operand(d);
     if (G.C == '[') scaled_index(d);
-}
-
-}  // namespace
-
-void ADRESSE() {
-    parse_operand(G.DEST, false);
-}
-
-void ADRESSE_S() {
-    parse_operand(G.SRC, true);
 }
 
 void NEXT() {
@@ -242,12 +252,6 @@ void NEXT() {
         GETST();
         if (G.C != ',' || !G.ST.empty()) SHOW_ERROR(SYNTAX);
     }
-}
-
-void GET_ADR() {
-    ADRESSE_S();
-    NEXT();
-    ADRESSE();
 }
 
 void GET_REG() {

@@ -4,6 +4,7 @@
 #include "image/code_image.h"
 #include "labels/label_refs.h"
 #include "operands/address_parser.h"
+#include "operands/operand_check.h"
 #include "reader/token_reader.h"
 #include "state/state.h"
 
@@ -76,13 +77,10 @@ void WR_DAT(int32_t low, int32_t high) {
     if (!write_plain_value<ByteOrder::LSB_FIRST>(low)) WR_VALUE(low, high, G.IMME, ByteOrder::LSB_FIRST, G.TOKEN_PLACE);
 }
 
-void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
+void WR_OPER_OF(const Operand& op) {
     switch (op.MODUS) {
         case IMMEDIATE:
-            if (immediate_allowed)
-                WR_IMM(op);
-            else
-                SHOW_ERROR(E_IMMEDIATE);
+            WR_IMM(op);
             break;
         case PC_MEMORY:
             if (op.PC_NUM)
@@ -102,18 +100,18 @@ void WR_OPER_OF(const Operand& op, bool immediate_allowed) {
     }
 }
 
-void WR_OPER_S() { WR_OPER_OF(G.SRC, true); }
+void WR_OPER_S() { WR_OPER_OF(G.SRC); }
 
-void WR_OPER() { WR_OPER_OF(G.DEST, G.CMPI); }
+void WR_OPER() { WR_OPER_OF(G.DEST); }
 
-void WRITE_TAIL(Operand& op, bool immediate_allowed) {
+void WRITE_TAIL(Operand& op) {
     if (op.INDEX != -1) WR_INDEX_OF(op);
-    if (HAS_EXTENSION(op.MODUS)) WR_OPER_OF(op, immediate_allowed);
+    if (HAS_EXTENSION(op.MODUS)) WR_OPER_OF(op);
 }
 
-void SOURCE_TAIL() { WRITE_TAIL(G.SRC, true); }
+void SOURCE_TAIL() { WRITE_TAIL(G.SRC); }
 
-void DEST_TAIL() { WRITE_TAIL(G.DEST, G.CMPI); }
+void DEST_TAIL() { WRITE_TAIL(G.DEST); }
 
 namespace {
 
@@ -126,19 +124,19 @@ inline bool one_displacement(int32_t mode) {
 
 // The extension of an operand that has one. Speed: a single displacement,
 // the common case, without the call.
-inline void write_extension(const Operand& op, bool immediate_allowed) {
+inline void write_extension(const Operand& op) {
     if (one_displacement(op.MODUS))
         WR_DISP(op.DISP1);
     else
-        WR_OPER_OF(op, immediate_allowed);
+        WR_OPER_OF(op);
 }
 
 void write_two_operands() {
     WR_OPCODE();
     if (G.SRC.INDEX != -1) WR_INDEX_S();
     if (G.DEST.INDEX != -1) WR_INDEX();
-    if (HAS_EXTENSION(G.SRC.MODUS)) write_extension(G.SRC, true);
-    if (HAS_EXTENSION(G.DEST.MODUS)) write_extension(G.DEST, G.CMPI);
+    if (HAS_EXTENSION(G.SRC.MODUS)) write_extension(G.SRC);
+    if (HAS_EXTENSION(G.DEST.MODUS)) write_extension(G.DEST);
 }
 
 }  // namespace
@@ -153,8 +151,9 @@ void WR_ALL() {
     write_two_operands();
 }
 
-void GET_WR_ALL() {
-    GET_ADR();
+void GET_WR_ALL(int first) {
+    GET_ADR(first);
+    CHECK_OPERANDS();
     WR_ALL();
 }
 

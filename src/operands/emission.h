@@ -29,18 +29,20 @@ void WR_DAT(int32_t low, int32_t high = 0);
 // An operand mode with bytes after the opcode: above 7 and not 23.
 inline bool HAS_EXTENSION(int32_t mode) { return mode > 7 && mode != TOP_OF_STACK; }
 
-// The extension of an operand: its displacements, its immediate (error 17
-// where none is allowed) or its label reference.
-void WR_OPER_OF(const Operand& op, bool immediate_allowed);
+// The extension of an operand: its displacements, its immediate or its
+// label reference. (Whether an immediate is accepted is CHECK_OPERANDS'
+// to say, before the instruction's first byte.)
+void WR_OPER_OF(const Operand& op);
 void WR_OPER_S();  // of the source
-void WR_OPER();    // of the destination: an immediate only where CMPI allows it
+void WR_OPER();    // of the destination
 
 // The index byte and the extension of one operand, as far as it has them.
-void WRITE_TAIL(Operand& op, bool immediate_allowed);
+void WRITE_TAIL(Operand& op);
 void SOURCE_TAIL();
 void DEST_TAIL();
 void WR_ALL_2();
 void WR_ALL();
-void GET_WR_ALL();
+// GET_ADR(first), CHECK_OPERANDS, WR_ALL.
+void GET_WR_ALL(int first = 0);
 
 }  // namespace velmot

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "output/formats.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -43,15 +44,21 @@ template <typename Fill>
 
 }  // namespace image_stream_detail
 
-// The image stream in runs: bytes(p, n) gets n > 0 bytes of records, fill(b,
-// n) n > 0 filler bytes b up to the next record: bb, the format's filler,
-// or the fill byte that an alignment request names. Records whose bytes
+// The image stream of a job in runs: bytes(p, n) gets n > 0 bytes of
+// records, fill(b, n) n > 0 filler bytes b up to the next record: the job's
+// fill byte, or the one that an alignment request names. Records whose bytes
 // follow each other in MEM_AR without a gap between them are handed over as
 // one run. The records' entries of INST_MEM, INST_LENG and INST_ADR are
 // checked as one range each before the loop, a run's bytes as one range of
 // MEM_AR (a fault names the index where a loop byte by byte would stop).
+// A job with bytes of its own (a byte lane) hands them over as one run.
 template <typename Bytes, typename Fill>
-void FOR_EACH_RUN(Bytes&& bytes, Fill&& fill, uint8_t bb) {
+void FOR_EACH_RUN(const ImageJob& job, Bytes&& bytes, Fill&& fill) {
+    if (job.own_bytes) [[unlikely]] {
+        if (job.length > 0) bytes(job.bytes, job.length);
+        return;
+    }
+    const uint8_t bb = job.fill;
     const int32_t records = G.INSTRUC;
     if (records < 1) return;
     const int32_t* const mem = G.INST_MEM.range(1, records);  // mem[i - 1] is INST_MEM[i]
@@ -87,8 +94,10 @@ void FOR_EACH_RUN(Bytes&& bytes, Fill&& fill, uint8_t bb) {
     hand_over();
 }
 
-// Number of bytes in the image stream.
-inline std::size_t STREAM_LENGTH() {
+// Number of bytes in the image stream of a job.
+inline std::size_t STREAM_LENGTH(const ImageJob& job) {
+    if (job.own_bytes) [[unlikely]]
+        return job.length;
     const int32_t records = G.INSTRUC;
     if (records < 1) return 0;
     const int32_t* const leng = G.INST_LENG.range(1, records);
@@ -169,25 +178,28 @@ private:
     std::size_t used_ = 0;
 };
 
-// Feeds the image stream, with the filler bb in the gaps (where an
+// Feeds the image stream of a job, with its fill byte in the gaps (where an
 // alignment request names no byte of its own), to a StreamBlocks.
 template <typename Blocks>
-void STREAM_TO(Blocks& blocks, uint8_t bb) {
-    FOR_EACH_RUN([&blocks](const uint8_t* p, std::size_t n) { blocks.bytes(p, n); },
-                 [&blocks](uint8_t b, std::size_t n) { blocks.fill(b, n); }, bb);
+void STREAM_TO(const ImageJob& job, Blocks& blocks) {
+    FOR_EACH_RUN(
+        job, [&blocks](const uint8_t* p, std::size_t n) { blocks.bytes(p, n); },
+        [&blocks](uint8_t b, std::size_t n) { blocks.fill(b, n); });
 }
 
-// The image stream as 32-bit words, zeros in the gaps (but where an
-// alignment request names its fill byte): words(b, n) gets n
-// bytes (a multiple of 4) at b, the last word with its missing bytes zero.
-template <typename Words>
-void STREAM_WORDS(Words& words) {
-    StreamBlocks<4, Words> blocks(words);
-    STREAM_TO(blocks, 0x00);
+// The image stream of a job as words of UNIT bytes, the job's fill byte in
+// the gaps (but where an alignment request names its own): words(b, n) gets
+// n bytes (a multiple of UNIT) at b, the last word with its missing bytes
+// the fill byte.
+template <std::size_t UNIT = 4, typename Words>
+void STREAM_WORDS(const ImageJob& job, Words& words) {
+    StreamBlocks<UNIT, Words> blocks(words);
+    STREAM_TO(job, blocks);
     if (const std::size_t rest = blocks.finish(); rest > 0) {
-        uint8_t last[4] = {0, 0, 0, 0};
+        uint8_t last[UNIT];
+        std::memset(last, job.fill, UNIT);
         std::memcpy(last, blocks.rest(), rest);
-        words(last, 4);
+        words(last, UNIT);
     }
 }
 

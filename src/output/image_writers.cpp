@@ -14,8 +14,10 @@ namespace velmot {
 
 // The image is larger than the ROM: the console line, the flag that gives
 // the run its own exit status, and an error for editors and logs at the
-// start of the source. The image is written all the same.
+// start of the source, once a run (the byte lanes of an image are too large
+// together). The image is written all the same.
 void rom_too_small() {
+    if (G.ROM_OVERFLOW) return;
     CONSOLE() << "Error : ROM File not large enough !\n";
     G.ROM_OVERFLOW = true;
     WRITE_DIAGNOSTIC(SourcePlace{}, "error",
@@ -65,10 +67,10 @@ private:
 };
 
 // The word lines of a MIF ("  NNNN : XXXXXXXX ;") or a hex text file
-// ("XXXXXXXX"): the image stream's words, then words of zeros up to
-// fill_to. Returns p and the number of the image's words.
+// ("XXXXXXXX"): the image stream's 32-bit words, then words of the fill byte
+// up to fill_to. Returns p and the number of the image's words.
 template <bool MIF>
-int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
+int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill_to) {
     WordNumber number;
     auto put_line = [&](char* o, uint32_t w) {
         if constexpr (MIF) {
@@ -84,10 +86,10 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
             return o + 2;
         }
     };
-    constexpr std::size_t WORD_LINE_CHARS = MIF ? 16 + 3 + 8 + 4 : 10;
+    constexpr std::size_t LINE_CHARS = MIF ? 16 + 3 + 8 + 4 : 10;
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
-        char* o = file.room(p, n / 4 * WORD_LINE_CHARS);
+        char* o = file.room(p, n / 4 * LINE_CHARS);
         std::size_t at = 0;
         if constexpr (!MIF) {
             for (; at + 8 <= n; at += 8) o = PUT_HEX_LINES_2(o, b + at);
@@ -109,44 +111,104 @@ int32_t word_lines(OutputFile& file, char*& p, int32_t fill_to) {
         p = o;
         k += static_cast<int32_t>(n / 4);
     };
-    STREAM_WORDS(words);
+    STREAM_WORDS(job, words);
     const int32_t image_words = k;
-    for (; k < fill_to; ++k) p = put_line(file.room(p, WORD_LINE_CHARS), 0);
+    const uint32_t filler = job.fill * 0x01010101u;
+    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
     return image_words;
 }
 
-}  // namespace
+// The same for words of UNIT (1 or 2) bytes: two or four digits, the byte
+// of the higher address first.
+template <bool MIF, std::size_t UNIT>
+int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill_to) {
+    WordNumber number;
+    constexpr std::size_t LINE_CHARS = (MIF ? 16 + 3 + 4 : 2) + 2 * UNIT;
+    auto put_line = [&](char* o, const uint8_t* b) {
+        if constexpr (MIF) {
+            o = number.put(o);
+            number.next();
+            std::memcpy(o, " : ", 3);
+            o += 3;
+        }
+        for (std::size_t j = UNIT; j-- > 0;) o = PUT_HEX_BYTE(o, b[j]);
+        if constexpr (MIF) {
+            std::memcpy(o, " ;\r\n", 4);
+            return o + 4;
+        } else {
+            std::memcpy(o, "\r\n", 2);
+            return o + 2;
+        }
+    };
+    int32_t k = 0;
+    auto words = [&](const uint8_t* b, std::size_t n) {
+        char* o = file.room(p, n / UNIT * LINE_CHARS);
+        for (std::size_t at = 0; at < n; at += UNIT) o = put_line(o, b + at);
+        p = o;
+        k += static_cast<int32_t>(n / UNIT);
+    };
+    STREAM_WORDS<UNIT>(job, words);
+    const int32_t image_words = k;
+    uint8_t filler[UNIT];
+    std::memset(filler, job.fill, UNIT);
+    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
+    return image_words;
+}
 
-void WR_FILES() {
-    const bool mif = G.OUTFORM == 0;
-    const int32_t depth = G.ROM_SIZE / 4;
+template <bool MIF>
+int32_t lines_of_width(const ImageJob& job, OutputFile& file, char*& p, int32_t fill_to) {
+    switch (job.width) {
+        case 8: return narrow_lines<MIF, 1>(job, file, p, fill_to);
+        case 16: return narrow_lines<MIF, 2>(job, file, p, fill_to);
+        default: return word_lines<MIF>(job, file, p, fill_to);
+    }
+}
+
+// The MIF file or the hex text file of a job: one word of job.width bits a
+// line, filled up to the ROM's depth in words.
+void write_words(const ImageJob& job, bool mif) {
+    const int32_t unit = job.width / 8;
+    const int32_t depth = job.rom_size / unit;
     // A MIF holds at least one word, and its DEPTH counts every word it
     // holds: the ROM's, or all of the image's when they are more (with -0 or
     // an image larger than the ROM), so that no address reaches DEPTH.
     const int32_t fill_to = mif && depth < 1 ? 1 : depth;
-    OutputFile file(G.MIF_FILE);
+    OutputFile file(job.name);
     char* p = file.start();
     if (mif) {
-        // Four stream bytes make one word, a last word filled with zeros.
-        const int32_t words = static_cast<int32_t>((STREAM_LENGTH() + 3) / 4);
+        // Whole words, a last word completed with the fill byte.
+        const int32_t words = static_cast<int32_t>((STREAM_LENGTH(job) + static_cast<std::size_t>(unit) - 1) /
+                                                   static_cast<std::size_t>(unit));
         const int32_t lines = words > fill_to ? words : fill_to;
         std::string header = "-- Program Source : ";
         header += G.MAIN_NAME.view();
-        header += "\r\n\r\nWIDTH=32;\r\nDEPTH=" + std::to_string(lines) +
-                  ";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n";
+        header.append("\r\n\r\nWIDTH=")
+            .append(std::to_string(job.width))
+            .append(";\r\nDEPTH=")
+            .append(std::to_string(lines))
+            .append(";\r\n\r\nADDRESS_RADIX=UNS;\r\nDATA_RADIX=HEX;\r\n\r\nCONTENT BEGIN\r\n");
         p = file.put(p, header.data(), header.size());
     }
-    const int32_t image_words = mif ? word_lines<true>(file, p, fill_to) : word_lines<false>(file, p, fill_to);
+    const int32_t image_words =
+        mif ? lines_of_width<true>(job, file, p, fill_to) : lines_of_width<false>(job, file, p, fill_to);
     if (mif) p = file.put(p, "END;\r\n", 6);
     file.finish(p);
     if (depth > 0 && image_words > depth) rom_too_small();  // -0 sets no size
 }
 
-void WR_BIN() {
-    const int32_t end = G.INST_ADR[G.INSTRUC + 1];
-    const bool too_large = G.ROM_SIZE > 0 && end > G.ROM_SIZE;  // -0 sets no size
-    const std::size_t filler = end < G.ROM_SIZE ? static_cast<std::size_t>(G.ROM_SIZE - end) : 0;
-    OutputFile file(G.MIF_FILE);
+}  // namespace
+
+void WR_MIF(const ImageJob& job) { write_words(job, true); }
+
+void WR_HEX_TEXT(const ImageJob& job) { write_words(job, false); }
+
+void WR_BIN(const ImageJob& job) {
+    const std::size_t end =
+        job.own_bytes ? job.length : static_cast<std::size_t>(G.INST_ADR[G.INSTRUC + 1]);  // the stream's length
+    const std::size_t rom = static_cast<std::size_t>(job.rom_size);
+    const bool too_large = rom > 0 && end > rom;  // -0 sets no size
+    const std::size_t filler = end < rom ? rom - end : 0;
+    OutputFile file(job.name);
     char* p = file.start();
     auto fill = [&](uint8_t b, std::size_t n) {
         while (n > 0) {
@@ -158,6 +220,7 @@ void WR_BIN() {
         }
     };
     FOR_EACH_RUN(
+        job,
         [&](const uint8_t* b, std::size_t n) {
             if (n <= 16) {
                 p = file.room(p, 16);
@@ -167,14 +230,14 @@ void WR_BIN() {
                 p = file.put(p, reinterpret_cast<const char*>(b), n);
             }
         },
-        fill, 0xFF);
-    fill(0xFF, filler);
+        fill);
+    fill(job.fill, filler);
     file.finish(p);
     if (too_large) rom_too_small();
 }
 
-void WR_IHEX() {
-    OutputFile file(G.MIF_FILE);
+void WR_IHEX(const ImageJob& job) {
+    OutputFile file(job.name);
     char* p = file.start();
     uint32_t k = 0;      // address of the next data record
     uint32_t upper = 0;  // upper 16 address bits in force
@@ -210,20 +273,21 @@ void WR_IHEX() {
         for (std::size_t at = 0; at < n; at += 32) record(b + at);
     };
     StreamBlocks<32, decltype(records)> blocks(records);
-    STREAM_TO(blocks, 0xFF);
+    STREAM_TO(job, blocks);
     uint8_t last[32];
-    std::memset(last, 0xFF, sizeof last);
+    std::memset(last, job.fill, sizeof last);
     if (const std::size_t rest = blocks.finish(); rest > 0) {
-        // The last record is completed with 0xFF bytes.
+        // The last record is completed with the fill byte.
         std::memcpy(last, blocks.rest(), rest);
         record(last);
-        std::memset(last, 0xFF, sizeof last);
+        std::memset(last, job.fill, sizeof last);
     }
-    if (G.ROM_SIZE > 0)
-        while (k < static_cast<uint32_t>(G.ROM_SIZE)) record(last);
+    const uint32_t rom = static_cast<uint32_t>(job.rom_size);
+    if (rom > 0)
+        while (k < rom) record(last);
     p = file.put(p, ":00000001FF\r\n", 13);
     file.finish(p);
-    if (G.ROM_SIZE > 0 && k > static_cast<uint32_t>(G.ROM_SIZE)) rom_too_small();
+    if (rom > 0 && k > rom) rom_too_small();
 }
 
 }  // namespace velmot

@@ -1,13 +1,14 @@
-// The image writers: hex text, MIF, raw binary and Intel HEX.
+// The image writers: MIF, hex text, raw binary and Intel HEX. Each writes
+// one image file of an ImageJob (output/formats.h).
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "output/formats.h"
 
 namespace velmot {
 
-void WR_FILES();  // OUTFORM 0 (MIF) and 1 (hex text)
-void WR_BIN();    // OUTFORM 2
-void WR_IHEX();   // OUTFORM 3
+void WR_MIF(const ImageJob& job);
+void WR_HEX_TEXT(const ImageJob& job);
+void WR_BIN(const ImageJob& job);
+void WR_IHEX(const ImageJob& job);
 
 }  // namespace velmot

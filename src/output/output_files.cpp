@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "output/formats.h"
 #include "output/symbol_file.h"
 #include "state/source_file.h"
 #include "state/state.h"
@@ -106,7 +107,7 @@ FileKey key_of(const std::string& name) {
 // The temporaries of the run as the signal handler sees them: fixed slots
 // of paths, changed only while the signals are blocked, so that the handler
 // never meets a slot half written.
-constexpr int TEMP_SLOTS = 8;  // a run has at most three outputs
+constexpr int TEMP_SLOTS = 16;  // a run has at most four image files (byte lanes) and a few more outputs
 char temp_paths[TEMP_SLOTS][PATH_MAX];
 volatile sig_atomic_t temp_taken[TEMP_SLOTS];
 
@@ -217,19 +218,20 @@ bool IS_STANDARD_OUTPUT(const std::string& name) {
            out.st_ino == st.st_ino;
 }
 
-bool CHECK_OUTPUT_NAMES() {
+bool CHECK_OUTPUT_NAMES(bool image) {
     struct Output {
         const char* role;
         std::string name;
         FileKey key;
     };
     std::vector<Output> outputs;
-    outputs.push_back({"image", G.MIF_FILE, key_of(G.MIF_FILE)});
+    if (image)
+        for (const std::string& name : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", name, key_of(name)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
         outputs.push_back({"listing", listing, key_of(listing)});
     }
-    if (G.SYM_FILE) {
+    if (G.SYM_FILE && image) {
         const std::string symbols = SYMBOL_FILE_NAME();
         outputs.push_back({"symbol", symbols, key_of(symbols)});
     }

@@ -11,8 +11,9 @@ namespace velmot {
 
 // Checks, before anything is written, that no output names an input file of
 // the run (INPUT_FILES: the source and every include file) or another output.
-// Writes one error line and returns false on a collision.
-bool CHECK_OUTPUT_NAMES();
+// Writes one error line and returns false on a collision. Without `image`
+// (the listing of a failed run) the image is left out.
+bool CHECK_OUTPUT_NAMES(bool image = true);
 
 // Whether the file a name leads to is the program's standard output (a
 // pipe, a terminal, a file): the run then writes its console text to

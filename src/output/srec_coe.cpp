@@ -41,9 +41,9 @@ char* put_srecord(char* o, char type, uint32_t address, int addr_bytes, const ui
 
 }  // namespace
 
-void WR_SREC() {
-    const std::size_t end = STREAM_LENGTH();
-    const std::size_t rom = static_cast<std::size_t>(G.ROM_SIZE);
+void WR_SREC(const ImageJob& job) {
+    const std::size_t end = STREAM_LENGTH(job);
+    const std::size_t rom = static_cast<std::size_t>(job.rom_size);
     const bool too_large = rom > 0 && end > rom;
     const std::size_t total = end < rom ? rom : end;  // the image and its filler up to the ROM size
 
@@ -54,7 +54,7 @@ void WR_SREC() {
     } else if (total <= 0x1000000) {
         addr_bytes = 3, data_type = '2', end_type = '8';
     }
-    OutputFile file(G.MIF_FILE);
+    OutputFile file(job.name);
     char* p = file.start();
     const std::string_view name = G.MAIN_NAME.view();
     p = file.room(p, 4 + 2 * (2 + name.size() + 1) + 2);
@@ -67,8 +67,8 @@ void WR_SREC() {
             p = put_srecord(p, data_type, at, addr_bytes, b + k, SREC_DATA_BYTES);
     };
     StreamBlocks<SREC_DATA_BYTES, decltype(records)> blocks(records);
-    STREAM_TO(blocks, 0xFF);
-    if (end < rom) blocks.fill(0xFF, rom - end);
+    STREAM_TO(job, blocks);
+    if (end < rom) blocks.fill(job.fill, rom - end);
     if (const std::size_t rest = blocks.finish(); rest > 0) {
         p = file.room(p, 4 + 2 * (4 + SREC_DATA_BYTES + 1) + 2);
         p = put_srecord(p, data_type, at, addr_bytes, blocks.rest(), rest);
@@ -79,8 +79,8 @@ void WR_SREC() {
     if (too_large) rom_too_small();
 }
 
-void WR_COE() {
-    OutputFile file(G.MIF_FILE);
+void WR_COE(const ImageJob& job) {
+    OutputFile file(job.name);
     char* p = file.start();
     static constexpr char HEADER[] = "memory_initialization_radix=16;\r\nmemory_initialization_vector=\r\n";
     p = file.put(p, HEADER, sizeof HEADER - 1);
@@ -114,12 +114,13 @@ void WR_COE() {
         }
         for (; k < len; k += 4) entry(LOAD_LE32(b + k));
     };
-    STREAM_WORDS(words);
+    STREAM_WORDS(job, words);
     const std::size_t image_words = n;
-    const std::size_t depth = static_cast<std::size_t>(G.ROM_SIZE / 4);
+    const std::size_t depth = static_cast<std::size_t>(job.rom_size / 4);
+    const uint32_t filler = job.fill * 0x01010101u;
     while (n < depth || n == 0) {
         p = file.room(p, 11);
-        entry(0);
+        entry(filler);
     }
     p = file.put(p, ";\r\n", 3);
     file.finish(p);

@@ -23,6 +23,7 @@ bool has_control_character(std::string_view name) {
 }  // namespace
 
 void DO_INCLUDE() {
+    const SourcePlace directive = G.TOKEN_PLACE;  // where the file's lines are said to be included from
     // The limit is met before the operand is read: the error names the
     // .INCLUDE's own line.
     if (INCLUDE_DEPTH() >= MAX_INCLUDE_DEPTH) {
@@ -84,7 +85,7 @@ void DO_INCLUDE() {
         return;
     }
     G.INPUT_FILES.push_back({search.path, file.dev(), file.ino()});
-    PUSH_SOURCE(std::move(file), SourceKind::DISK_FILE, search.name, G.TOKEN_PLACE);
+    PUSH_SOURCE(std::move(file), SourceKind::DISK_FILE, search.name, directive, search.path);
 }
 
 }  // namespace velmot

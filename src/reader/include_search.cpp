@@ -1,7 +1,7 @@
 #include "reader/include_search.h"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 
 #include "state/state.h"
 
@@ -58,9 +58,10 @@ IncludeSearch OPEN_INCLUDE(SourceFile& file, const std::vector<std::string>& spe
 void REPORT_INCLUDE_NOT_FOUND(const std::string& name, const IncludeSearch& search) {
     // The name as written alone: the error line for editors names it already.
     if (search.tried.size() < 2) return;
-    std::cerr << "velmot: include file '" << name << "' not found; tried: ";
-    for (std::size_t i = 0; i < search.tried.size(); ++i) std::cerr << (i > 0 ? ", " : "") << search.tried[i];
-    std::cerr << '\n';
+    std::ostream& out = DIAGNOSTICS();
+    out << "velmot: include file '" << name << "' not found; tried: ";
+    for (std::size_t i = 0; i < search.tried.size(); ++i) out << (i > 0 ? ", " : "") << search.tried[i];
+    out << '\n';
 }
 
 }  // namespace velmot

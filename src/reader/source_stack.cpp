@@ -96,7 +96,8 @@ bool same_source(SourceKind kind, const SourceFile& source, const std::string& n
 
 }  // namespace
 
-void PUSH_SOURCE(SourceFile&& source, SourceKind kind, const std::string& name, const SourcePlace& invoked) {
+void PUSH_SOURCE(SourceFile&& source, SourceKind kind, const std::string& name, const SourcePlace& invoked,
+                 const std::string& path) {
     CHECK_RANGE("SOURCE_STACK", static_cast<long>(G.SOURCE_STACK.size()) + 1, 1, MAX_SOURCE_STACK);
     FLUSH_LIST_TEXT();
     SourceFrame& below = G.SOURCE_STACK.emplace_back();
@@ -116,7 +117,9 @@ void PUSH_SOURCE(SourceFile&& source, SourceKind kind, const std::string& name, 
     G.INC_FILE = true;
     G.SOURCE_KIND = kind;
     G.SOURCE_INVOKED = invoked;
-    G.SOURCE_NAMES.push_back(name);
+    G.SOURCE_NAMES.push_back(path.empty() ? name : path);
+    G.SOURCE_BEGUN.resize(G.SOURCE_NAMES.size() - 1);
+    G.SOURCE_BEGUN.push_back({invoked, kind});
     G.FILE_INDEX = static_cast<int32_t>(G.SOURCE_NAMES.size() - 1);
     G.FILE_NAME.assign(name);
     G.LINE_START = 0;

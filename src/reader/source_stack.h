@@ -22,9 +22,11 @@ namespace velmot {
 // Begins reading `source` (a file opened, or a text given with
 // SourceFile::assign) on top of the source being read, which waits in
 // SOURCE_STACK from its lookahead on. `name` names the new source in the
-// console's error lines (its first 80 characters) and in the lines for
-// editors (whole, as SOURCE_NAMES' next entry); `invoked` is the place that
-// begins it (the .INCLUDE's operand). The new source is read from its start
+// console's error lines (its first 80 characters) and, unless `path` is
+// given (the path an include file was found at, which an editor opens from
+// the working folder), in the lines for editors (whole, as SOURCE_NAMES'
+// next entry); `invoked` is the place that begins it (the .INCLUDE's
+// operand), which the lines for editors name in a note. The new source is read from its start
 // with C a blank, its lines counted from 1; LINE_NR goes on counting the
 // lines of every source. With a listing, the text that the source below has
 // read beyond the line of its last token is held and listed after the new
@@ -32,7 +34,8 @@ namespace velmot {
 // A caller that limits its own nesting (.INCLUDE: MAX_INCLUDE_DEPTH) checks
 // it first; beyond MAX_SOURCE_STACK sources waiting the run stops with
 // status 201, as for any full table.
-void PUSH_SOURCE(SourceFile&& source, SourceKind kind, const std::string& name, const SourcePlace& invoked);
+void PUSH_SOURCE(SourceFile&& source, SourceKind kind, const std::string& name, const SourcePlace& invoked,
+                 const std::string& path = std::string());
 
 // Ends the source being read, which must have one below it (INC_FILE), and
 // goes on in that one where it stopped. Its listing text held at

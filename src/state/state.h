@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "state/operand_kinds.h"
 #include "state/source_file.h"
 
 namespace velmot {
@@ -289,9 +290,21 @@ struct Operand {
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
     Text<NAME_LENG + 2> LAB;  // the label of a label operand (mode 27), with a :D suffix
     SourcePlace PLACE;     // where the operand is written
+    std::size_t POS = 0;   // where it is written: the position of its first character in its source
+    OperandKind KIND = OperandKind::NONE;  // what it may be, as its instruction's row says
+    uint8_t SLOT = 0;      // its number among the instruction's operands, as written
     int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
     int32_t DEFERRED = -1; // an immediate whose expression names labels: its entry in DEFERRED_FIELDS, -1 none
+};
+
+// A general operand that does not fit its kind (KIND_FAULT), as it was
+// read: the error, and where the operand is written (its first character's
+// place, and its position in the source).
+struct OperandFault {
+    int32_t error = 0;
+    SourcePlace place;
+    std::size_t pos = 0;
 };
 
 // What a source being read is: a file from disk (the main file, an include
@@ -318,6 +331,13 @@ struct SourceFrame {
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
 };
 
+// Where a source was begun (an .INCLUDE, a macro's invocation; file -1 for
+// the main file), and what it is.
+struct SourceBegun {
+    SourcePlace at{-1, 1, 1};
+    SourceKind kind = SourceKind::DISK_FILE;
+};
+
 // An immediate whose expression names labels, valued in the closing phase
 // (a LABEL_FIELD entry of the calculation list): the record that holds it,
 // its offset there as written, the label references recorded before it
@@ -333,6 +353,13 @@ struct DeferredField {
     SourcePlace place;
 };
 constexpr uint8_t LABEL_FIELD = 15;  // calculation list: a DeferredField (RECH_VAR its index)
+
+// An error line of a failed run's listing: where in LIST_MEM the line it
+// stands under begins, and its text.
+struct ListedError {
+    int32_t list_at = 1;
+    std::string text;
+};
 
 // A source file read by the run: its name and its identity on disk.
 struct InputFile {
@@ -454,9 +481,12 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;  // image format: 0 MIF, 1 hex text, 2 binary, 3 Intel HEX, 4 S-records, 5 COE
+    int32_t OUTFORM = 1;  // image format: its row in the format table (output/formats.h), hex text by default
     std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
+    int32_t LANES = 1;       // -lanes: byte lanes written as one file each; 1: the image as one file
+    int16_t FILL_BYTE = -1;  // -fill: the byte of unused ROM space and alignment gaps; -1: the format's
+    int32_t WORD_WIDTH = 32;  // -w8, -w16, -w32: bits of a word of the hex text and MIF files
     bool LIST_FILE = false;  // -list: a listing file is written
     bool LIST_CODE = false;  // -code: the listing shows the code bytes
     bool SYM_FILE = false;   // -sym: the symbol file, the first argument with ".SYM" appended
@@ -472,6 +502,7 @@ struct RunState {
     bool ERRORS_CUT = false;     // -k: MAX_ERRORS were reported, the rest are not
     bool STATEMENT_FAILED = false;  // the statement being read has reported an error
     SourcePlace ERROR_PLACE;     // the token of the last error reported
+    std::vector<ListedError> LISTED_ERRORS;  // -k with a listing: each error's line, for the listing of a failed run
     bool ROM_OVERFLOW = false;   // the image is larger than the ROM (written all the same)
 
     // Token reader.
@@ -506,7 +537,8 @@ struct RunState {
     SourcePlace LINE_PLACE;      // file and line of the line being read (its column unused)
     std::size_t LINE_START = 0;  // position in INFI of the line being read
     int32_t FILE_INDEX = 0;      // the file being read: an index in SOURCE_NAMES
-    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as written)
+    std::vector<std::string> SOURCE_NAMES;  // the main file as named on the command line, then each source begun (an include as the path it was found at)
+    std::vector<SourceBegun> SOURCE_BEGUN;  // per SOURCE_NAMES entry: where and as what that source was begun
     int32_t LIST_INCLUDED = 1;   // position in LIST_MEM at which the text of the source being read begins
     int32_t LIST_ADDED = 0;      // line ends in LIST_MEM that are no source text (where a file's text begins or ends mid-line)
 
@@ -534,8 +566,9 @@ struct RunState {
     int32_t IMME = 0;  // size in bytes of an immediate or data item (0: none allowed)
     int32_t OP_NUM = 0;  // instruction statements so far (the summary's opcode count)
     int32_t OP_TEMP = 0;  // scratch: a register number found by name, an EXTS offset
-    bool CMPI = false;  // the destination may be an immediate (CMPi)
-    char CPU_FPU = 'R';  // register letter of the operands being read: 'R', or 'F' for floating point
+    const OperandKind* OP_KINDS = nullptr;  // the kinds of the instruction's operands, from its row
+    OperandFault OPERAND_FAULT[MAX_OPERANDS];  // the faults of the operands read in this statement, by number
+    uint8_t OPERAND_FAULTS = 0;  // bit n: operand n, as last read in this statement, does not fit its kind
 
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined

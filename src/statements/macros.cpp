@@ -45,7 +45,7 @@ std::vector<std::string> split_arguments(std::string_view text) {
             if (c == quote) quote = 0;
             continue;
         }
-        if (c == '\'' || c == '"') {
+        if (opens_quote(p == 0 ? 0 : text[p - 1], c)) {
             quote = c;
         } else if (c == '(' || c == '[') {
             ++depth;

@@ -9,17 +9,43 @@ namespace {
 
 inline char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+// Follows the quoted texts of a line character by character: `quote` is
+// the quote character of the text being passed, or 0 outside quotes.
+struct Quotes {
+    char quote = 0;
+    char prev = 0;
+    // Takes the next character; true while it lies inside quotes (its own
+    // quote characters included).
+    bool step(char c) {
+        const bool inside = quote != 0 || opens_quote(prev, c);
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (inside) {
+            quote = c;
+        }
+        prev = c;
+        return inside;
+    }
+};
+
 }  // namespace
+
+bool opens_quote(char prev, char c) {
+    if (c == '"') return true;
+    if (c != '\'') return false;
+    const char u = capital(prev);
+    return !((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_');
+}
 
 std::string REST_OF_LINE() {
     std::string rest;
     if (G.LIST_CTRL || G.INFI.pos() == 0 || G.C == ' ') return rest;
     const std::string_view text = G.INFI.text();
-    bool quoted = false;
+    Quotes quotes;
     for (std::size_t p = G.INFI.pos() - 1; p < text.size(); ++p) {
         const char c = text[p];
-        if (c == '\r' || c == '\n' || (!quoted && c == ';')) break;
-        if (c == '\'' || c == '"') quoted = !quoted;
+        if (c == '\r' || c == '\n') break;
+        if (!quotes.step(c) && c == ';') break;
         rest.push_back(c);
     }
     return rest;
@@ -27,9 +53,9 @@ std::string REST_OF_LINE() {
 
 std::string OPERAND_OF_LINE() {
     std::string operand;
-    bool quoted = false;
+    Quotes quotes;
     for (const char c : REST_OF_LINE()) {
-        if (c == '\'' || c == '"') quoted = !quoted;
+        const bool quoted = quotes.step(c);
         if (!quoted && (c == ' ' || c == '\t')) continue;
         operand.push_back(quoted ? c : capital(c));
     }

@@ -10,6 +10,11 @@
 
 namespace velmot {
 
+// Whether the quote character `c`, after the character `prev` (0 at the
+// start of a text), begins a quoted text: as in the token reader, a single
+// quote after a letter or digit belongs to its token, as in X'1F or B'101.
+bool opens_quote(char prev, char c);
+
 // The rest of the line of the token just read, from its lookahead on, as
 // written, up to a comment outside quotes or the line end; empty where the
 // token ended its line.

@@ -62,6 +62,7 @@ void instruction(int row) {
     G.SIZE = r.OP_SIZE;
     G.OP_PATTERN = r.OP_PATT;
     G.IMME = r.OP_IMM;
+    G.OP_KINDS = r.OP_KINDS;
     ++G.OP_NUM;
     ENCODE_INSTRUCTION();
     CLOSE_RECORD();

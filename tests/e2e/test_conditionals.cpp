@@ -43,6 +43,8 @@ TEST(Conditionals, AssembleTheBranchThatHolds) {
         {".IFDEF of a constant and of a label seen so far",
          "K .EQU 0\nL: NOP\n  .IFDEF K\n  WAIT\n  .ENDIF\n  .IFDEF L\n  BPT\n  .ENDIF\n  .IFDEF M\n  NOP\n  .ENDIF\nM: NOP\n",
          {}, "K .EQU 0\nL: NOP\n  WAIT\n  BPT\nM: NOP\n", "A2 B2 F2 A2"},
+        {"hexadecimal and binary numbers before a comment", "  .IF X'10 == 16 && B'11 == 3 ; 'quoted'\n  NOP\n  .ENDIF\n",
+         {}, "  NOP\n", "A2"},
         {".IFNDEF", "  .IFNDEF DEBUG\n  NOP\n  .ELSE\n  BPT\n  .ENDIF\n", {}, "  NOP\n", "A2"},
         {"-D defines a constant of value 1", "  .IFNDEF DEBUG\n  NOP\n  .ELSE\n  BPT\n  .ENDIF\n  .IF DEBUG\n  WAIT\n  .ENDIF\n",
          {"-DDEBUG"}, "  BPT\n  WAIT\n", "F2 B2"},

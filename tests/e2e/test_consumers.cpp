@@ -1,8 +1,9 @@
 // End-to-end tests of the images with the tools their users load them with:
-// the hex text read by $readmemh in Icarus Verilog, Intel HEX converted by
-// objcopy and the MIF read by srec_cat. Each reader's result is compared with
-// the raw binary image of the same source, which holds the image bytes as
-// they are. A test whose tool is missing is skipped and names the tool.
+// the hex text read by $readmemh in Icarus Verilog, Intel HEX and S-records
+// converted by objcopy, the MIF read by srec_cat, the C array compiled by the
+// C and C++ compilers. Each reader's result is compared with the raw binary
+// image of the same source, which holds the image bytes as they are. A test
+// whose tool is missing is skipped and names the tool.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -196,6 +197,180 @@ TEST(Consumers, MifReadBySrecCat) {
         // DEPTH counts every word written, so that every address read lies
         // below it; srec_cat itself does not check this.
         EXPECT_EQ(mif_depth(ws.read("image.mif")), static_cast<long>(words.size())) << run.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Byte lanes, each read back by its consumer and interleaved again
+
+// The bytes that $readmemh reads from a hex text file of `words` words of
+// `bits` bits, each word's lowest byte first.
+std::string readmemh_bytes(const Workspace& ws, const std::string& file, std::size_t words, int bits) {
+    const Result built = ws.shell("iverilog -g2005 -P read_words.WORDS=" + std::to_string(words) +
+                                  " -P read_words.WIDTH=" + std::to_string(bits) + " -P " +
+                                  shell_quote("read_words.FILE=\"" + file + "\"") + " -o read_words.vvp read_words.v");
+    EXPECT_EQ(built.status, 0) << built.console << built.errors;
+    const Result sim = ws.shell("vvp -n read_words.vvp");
+    EXPECT_EQ(sim.status, 0) << sim.console << sim.errors;
+    EXPECT_EQ(sim.console.find("WARNING"), std::string::npos) << file << ": " << sim.console;
+    std::string bytes;
+    std::size_t start = 0;
+    for (std::size_t end; (end = sim.console.find('\n', start)) != std::string::npos; start = end + 1) {
+        const unsigned long w = std::strtoul(sim.console.substr(start, end - start).c_str(), nullptr, 16);
+        for (int j = 0; j < bits / 8; ++j) bytes += static_cast<char>(w >> (8 * j));
+    }
+    return bytes;
+}
+
+// The bytes a consumer reads from one image file of `size` bytes in a format
+// (its option; "" the hex text).
+std::string consumed(const Workspace& ws, const std::string& format, const std::string& file, std::size_t size,
+                     bool lsb_first) {
+    if (format == "") return readmemh_bytes(ws, file, size / 4, 32);
+    Result r;
+    if (format == "-mif")
+        r = ws.shell("srec_cat " + file + " -Memory_Initialization_File -o read.bin -binary");
+    else if (format == "-bin")
+        r = ws.shell("objcopy -I binary -O binary " + file + " read.bin");
+    else
+        r = ws.shell(std::string("objcopy -I ") + (format == "-ihex" ? "ihex" : "srec") + " -O binary " + file +
+                     " read.bin");
+    EXPECT_EQ(r.status, 0) << file << ": " << r.console << r.errors;
+    EXPECT_EQ(r.console + r.errors, "") << file;
+    std::string bytes = ws.read("read.bin");
+    if (format == "-mif" && !lsb_first)
+        for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) std::swap(bytes[i], bytes[i + 3]), std::swap(bytes[i + 1], bytes[i + 2]);
+    return bytes;
+}
+
+TEST(Consumers, LanesReadBackAndInterleavedAreTheBinaryImage) {
+    for (const char* tool : {"iverilog", "vvp", "objcopy", "srec_cat"})
+        if (!have_tool(tool)) GTEST_SKIP() << tool << " not found (Debian packages iverilog, binutils, srecord)";
+    struct Row {
+        const char* option;  // the format
+        const char* base;
+        const char* ext;
+        const char* fill;  // the format's filler, the binary image's with -fill
+    };
+    const Row rows[] = {{"", "boot_rom", ".txt", "00"}, {"-mif", "bootcode", ".mif", "00"},
+                        {"-bin", "code", ".bin", "FF"}, {"-ihex", "image", ".hex", "FF"},
+                        {"-srec", "image", ".srec", "FF"}};
+    for (const char* source : {"program.s", "large.s"}) {
+        for (const std::size_t n : {2u, 4u}) {
+            for (const Row& row : rows) {
+                Workspace ws;
+                const bool lsb_first = srec_lsb_first(ws);
+                ws.copy_fixture(kConsumers + source, source);
+                ws.copy_fixture(kConsumers + "read_words.v", "read_words.v");
+                // large.s needs more than the default kbyte
+                const std::string size = std::string(source) == "large.s" ? "-8" : "-1";
+                const Result whole = ws.run({source, "rom.bin", "-bin", "-fill", row.fill, size});
+                ASSERT_EQ(whole.status, 0) << whole.console << whole.errors;
+                const std::string image = ws.read("rom.bin");
+                std::vector<std::string> args = {source, "-lanes", std::to_string(n), size};
+                if (*row.option) args.push_back(row.option);
+                const Result r = ws.run(args);
+                ASSERT_EQ(r.status, 0) << r.console << r.errors;
+
+                std::vector<std::string> lanes;
+                for (std::size_t k = 0; k < n; ++k)
+                    lanes.push_back(consumed(ws, row.option,
+                                             std::string(row.base).append("_").append(std::to_string(k)).append(row.ext),
+                                             image.size() / n, lsb_first));
+                std::string interleaved;
+                for (std::size_t at = 0; at < image.size(); ++at) {
+                    const std::string& l = lanes[at % n];
+                    if (at / n < l.size()) interleaved += l[at / n];
+                }
+                EXPECT_EQ(interleaved.size(), image.size()) << source << " " << row.option << " " << n;
+                EXPECT_TRUE(interleaved == image)
+                    << source << " " << row.option << " -lanes " << n << ": the lanes do not make the binary image";
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 8- and 16-bit words through $readmemh
+
+TEST(Consumers, NarrowWordsReadByReadmemh) {
+    for (const char* tool : {"iverilog", "vvp"})
+        if (!have_tool(tool)) GTEST_SKIP() << tool << " not found (Debian package iverilog)";
+    struct Run {
+        std::vector<std::string> options;
+        const char* file;
+        int bits;
+        std::size_t lane, lanes;  // the lane read, of so many
+    };
+    const Run runs[] = {
+        {{"-w8"}, "boot_rom.txt", 8, 0, 1},
+        {{"-w16"}, "boot_rom.txt", 16, 0, 1},
+        {{"-w8", "-lanes", "2"}, "boot_rom_1.txt", 8, 1, 2},   // the odd bytes' EPROM
+        {{"-w16", "-lanes", "2"}, "boot_rom_0.txt", 16, 0, 2},
+    };
+    for (const Run& run : runs) {
+        Workspace ws;
+        ws.copy_fixture(kConsumers + "program.s", "program.s");
+        ws.copy_fixture(kConsumers + "read_words.v", "read_words.v");
+        ASSERT_EQ(ws.run({"program.s", "rom.bin", "-bin", "-fill", "00"}).status, 0);
+        const std::string image = ws.read("rom.bin");  // 1 kbyte
+        std::string expected;
+        for (std::size_t at = run.lane; at < image.size(); at += run.lanes) expected += image[at];
+        std::vector<std::string> args = {"program.s"};
+        args.insert(args.end(), run.options.begin(), run.options.end());
+        ASSERT_EQ(ws.run(args).status, 0) << run.file;
+        const std::string read = readmemh_bytes(ws, run.file, expected.size() / (run.bits / 8), run.bits);
+        EXPECT_TRUE(read == expected) << run.file << " -w" << run.bits << ": " << hex_bytes(read.substr(0, 16));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The C array through the C and C++ compilers
+
+TEST(Consumers, CArrayCompiledAndPrinted) {
+    struct Compiler {
+        const char* tool;
+        const char* flags;
+        const char* file;
+    };
+    const Compiler compilers[] = {{"cc", "-std=c99 -pedantic", "print.c"},
+                                  {"c++", "-std=c++17 -pedantic", "print.cpp"},
+                                  {"clang", "-std=c99 -pedantic", "print.c"},
+                                  {"clang++", "-std=c++17 -pedantic", "print.cpp"}};
+    if (!have_tool("cc") && !have_tool("c++")) GTEST_SKIP() << "cc and c++ not found (Debian packages gcc, g++)";
+    // One program prints the whole image, another both lanes of it, from the
+    // byte lanes' two headers in one translation unit.
+    const std::string whole = "#include <stdio.h>\n#include \"rom.h\"\n"
+                              "int main(void) { return fwrite(rom, 1, rom_size, stdout) == rom_size ? 0 : 1; }\n";
+    const std::string both = "#include <stdio.h>\n#include \"rom_0.h\"\n#include \"rom_1.h\"\n"
+                             "int main(void) {\n  unsigned int i;\n  if (rom_0_size != rom_1_size) return 2;\n"
+                             "  for (i = 0; i < rom_0_size; ++i) { putchar(rom_0[i]); putchar(rom_1[i]); }\n"
+                             "  return 0;\n}\n";
+    for (const char* size : {"-0", "-1"}) {
+        Workspace ws;
+        ws.copy_fixture(kConsumers + "program.s", "program.s");
+        ASSERT_EQ(ws.run({"program.s", "rom.bin", "-bin", size}).status, 0);
+        const std::string image = ws.read("rom.bin");
+        ASSERT_EQ(ws.run({"program.s", "rom.h", "-carray", size}).status, 0);
+        ASSERT_EQ(ws.run({"program.s", "rom.h", "-carray", "-lanes", "2", size}).status, 0);
+        bool any = false;
+        for (const Compiler& c : compilers) {
+            if (!have_tool(c.tool)) continue;
+            any = true;
+            for (const bool lanes : {false, true}) {
+                if (lanes && image.size() % 2) continue;  // lanes of unequal size (-0)
+                ws.write(c.file, lanes ? both : whole);
+                const Result built = ws.shell(std::string(c.tool) + " -Wall -Wextra -Werror " + c.flags + " -o print " +
+                                              c.file);
+                ASSERT_EQ(built.status, 0) << c.tool << ": " << built.console << built.errors;
+                const Result printed = ws.shell("./print");
+                EXPECT_EQ(printed.status, 0) << c.tool;
+                EXPECT_TRUE(printed.console == image)
+                    << c.tool << " " << size << (lanes ? " lanes" : "") << ": "
+                    << hex_bytes(printed.console.substr(0, 16));
+            }
+        }
+        EXPECT_TRUE(any);
     }
 }
 

@@ -17,6 +17,10 @@ namespace {
 // errorformat, which needs FILE:LINE:COLUMN:MESSAGE).
 const std::regex kGccMatcher(R"(^(.*?):(\d+):(\d*):?\s+(?:fatal\s+)?(warning|error):\s+(.*)$)");
 
+// A note that follows an error: where an include file was included, where
+// a macro was invoked.
+const std::regex kNote(R"(^(.*?):(\d+):(\d+): note: (.*)$)");
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
@@ -49,7 +53,7 @@ TEST(Diagnostics, EveryErrorAndWarningHasAnEditorLine) {
         {"a tab counts as one column", "\tADDQD 9,R0\r\n", {"prog.s"},
          {"prog.s:1:8: error: Constant out of range at '9'"}},
         {"in an include file, named as written", "NOP\r\n.INCLUDE 'sub/lib.s'\r\nBAR\r\n", {"prog.s"},
-         {"sub/lib.s:2:5: error: Syntax Error at 'FOO'"}},
+         {"sub/lib.s:2:5: error: Syntax Error at 'FOO'", "prog.s:2:1: note: included from here"}},
         {"after an include file, the main file again", ".INCLUDE 'sub/ok.s'\r\nNOP\r\n BAR\r\n", {"prog.s"},
          {"prog.s:3:2: error: Syntax Error at 'BAR'"}},
         {"an include file that cannot be read", "\r\n .INCLUDE 'none.s'\r\n", {"prog.s"},
@@ -78,7 +82,8 @@ TEST(Diagnostics, EveryErrorAndWarningHasAnEditorLine) {
         const Result r = ws.run(c.args);
         EXPECT_EQ(lines_of(r.errors), c.expected) << c.what << "\n" << r.console;
         for (const std::string& line : lines_of(r.errors))
-            EXPECT_TRUE(std::regex_match(line, kGccMatcher)) << c.what << ": " << line;
+            EXPECT_TRUE(std::regex_match(line, line.find(": note: ") != std::string::npos ? kNote : kGccMatcher))
+                << c.what << ": " << line;
     }
 }
 

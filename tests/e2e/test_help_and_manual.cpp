@@ -32,7 +32,8 @@ TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
     EXPECT_EQ(help.console.substr(0, kUsage.size()), kUsage);
     const std::string last = help.console.substr(kUsage.size());
     // The further options, one line each, then one line for --help and --version.
-    for (const char* option : {"<-srec>", "<-coe>", "<-sym>", "<-k>", "<-IFOLDER>"})
+    for (const char* option : {"<-srec>", "<-coe>", "<-carray>", "<-lanes N>", "<-fill XX>", "<-w8>", "<-sym>", "<-k>",
+                               "<-IFOLDER>"})
         EXPECT_NE(("\n" + last).find(std::string("\n") + option), std::string::npos) << option << "\n" << last;
     EXPECT_TRUE(std::regex_search(last, std::regex("\n[^\n]*--help[^\n]*--version[^\n]*\n$"))) << last;
 
@@ -80,7 +81,9 @@ const char* const kNamed[] = {"-list",        "-code",        "-mif",     "-bin"
                               "-16",          "-32",          "--help",   "--version", "boot_rom.txt",
                               "bootcode.mif", "code.bin",     "image.hex", ".LST",     "201",          "202",
                               "Error : ROM File not large enough !",   "-srec",    "-coe",      "-sym",
-                              "-k",           "image.srec",   "bootcode.coe", ".SYM"};
+                              "-k",           "image.srec",   "bootcode.coe", ".SYM",     "-carray",
+                              "image.h",      "-lanes",       "-fill",    "-w8",       "-w16",
+                              "-w32",         "-64",          "-128",     "-256",      "-512"};
 
 TEST(Manual, RendersWithoutWarningsAndHasEverySection) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";

@@ -138,7 +138,10 @@ TEST(IncludeErrors, ControlCharacterInTheNameOpensNothing) {
                 EXPECT_EQ(r.errors, diagnostic) << c.what;
             }
             EXPECT_EQ(r.status, 1) << c.what;
-            EXPECT_EQ(ws.files(), (std::vector<std::string>{"INC.S", "inc.s", "prog.s"})) << c.what;
+            // -k writes the listing of the failed run, nothing else.
+            std::vector<std::string> files = {"INC.S", "inc.s", "prog.s"};
+            if (keep_going) files.push_back("prog.s.LST");
+            EXPECT_EQ(ws.files(), files) << c.what;
         }
     }
 }

@@ -182,7 +182,10 @@ TEST(OptionWarnings, UnrecognisedOptionsWarnAndChangeNothing) {
     auto warning = [](const std::string& o) { return "velmot: warning: option '" + o + "' not recognised, ignored\n"; };
     const Case cases[] = {
         {{"-BIN"}, warning("-BIN")},
-        {{"-64", "-3", "-LIST"}, warning("-64") + warning("-3") + warning("-LIST")},
+        {{"-640", "-3", "-LIST"}, warning("-640") + warning("-3") + warning("-LIST")},
+        {{"-W16", "-w4", "-Lanes", "-FILL", "-lanes2", "-CARRAY"},
+         warning("-W16") + warning("-w4") + warning("-Lanes") + warning("-FILL") + warning("-lanes2") +
+             warning("-CARRAY")},
         {{"-"}, warning("-")},
         {{"-I"}, warning("-I")},
         {{"-16k", "-x8", "-Sym", "-SREC", "-coe2"},

@@ -1,8 +1,10 @@
 // End-to-end tests of -k: the reading pass goes on after an error at the
 // start of the next line, every further error is reported the same way, the
-// undefined labels after the pass too; at most 100 errors; no file.
+// undefined labels after the pass too; at most 100 errors; no image, and
+// with -list the listing with each error line under its statement.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e_support.h"
@@ -21,6 +23,7 @@ const std::string kThreeFaults =
 TEST(KeepGoing, EveryErrorOfTheRunIsReported) {
     Workspace ws;
     ws.write("prog.s", kThreeFaults);
+    ws.write("boot_rom.txt", "an image of an earlier run\r\n");
     const Result r = ws.run({"prog.s", "-k", "-list"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, kBanner + kProgress +
@@ -37,7 +40,55 @@ TEST(KeepGoing, EveryErrorOfTheRunIsReported) {
               "prog.s:3:8: error: Constant out of range at '9'\n"
               "prog.s:4:10: error: Illegal register at 'R1'\n"
               "prog.s:5:5: error: Destination of NOWHERE not defined\n");
-    EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"});  // no image, no listing
+    // No image: the one there stays as it was. The listing has every error
+    // under the line of its statement; the addresses are those of the
+    // records as read (NOP 1 byte, the failed ADDQD none, MEID 3, BR with
+    // its displacement reserved in four bytes 5).
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"boot_rom.txt", "prog.s", "prog.s.LST"}));
+    EXPECT_EQ(ws.read("boot_rom.txt"), "an image of an earlier run\r\n");
+    EXPECT_EQ(ws.read("prog.s.LST"), "00000000   NOP\r\n"
+                                     "           FOO R0\r\n"
+                                     "*** prog.s:2:2: error: Syntax Error at 'FOO'\r\n"
+                                     "00000001   ADDQD 9,R0\r\n"
+                                     "*** prog.s:3:8: error: Constant out of range at '9'\r\n"
+                                     "00000001   MEID R0,R1\r\n"
+                                     "*** prog.s:4:10: error: Illegal register at 'R1'\r\n"
+                                     "00000004   BR NOWHERE\r\n"
+                                     "*** prog.s:5:5: error: Destination of NOWHERE not defined\r\n"
+                                     "00000009   NOP\r\n");
+}
+
+// The listing of a failed run is written like any other output: with -code
+// the bytes of each record, an error after the code lines of its statement
+// and in an include file under that file's line, one of a last line without
+// line end on a line of its own; a listing that would replace the source is
+// refused as in a successful run.
+TEST(KeepGoing, ListingOfAFailedRun) {
+    Workspace ws;
+    std::filesystem::create_directory(ws.path("sub"));
+    ws.write("prog.s", "L: .BYTE 1,2,3,4,5,6,7,8,9\r\n .INCLUDE 'x.inc'\r\n BSR L\r\n ZAP R1");
+    ws.write("sub/x.inc", " FOO R0\r\n");
+    const Result r = ws.run({"prog.s", "-k", "-list", "-code", "-Isub", "-bin"});
+    EXPECT_EQ(r.status, 1);
+    const std::string p28(28, ' ');
+    EXPECT_EQ(ws.read("prog.s.LST"), "00000000  0102030405060708  L: .BYTE 1,2,3,4,5,6,7,8,9\r\n"
+                                     "          09\r\n" +
+                                         p28 + " .INCLUDE 'x.inc'\r\n" + p28 + " FOO R0\r\n" +
+                                         "*** sub/x.inc:1:2: error: Syntax Error at 'FOO'\r\n"
+                                         "00000009  0200000000         BSR L\r\n" +
+                                         p28 + " ZAP R1\r\n"
+                                         "*** prog.s:4:2: error: Syntax Error at 'ZAP'\r\n");
+    EXPECT_FALSE(ws.exists("code.bin"));
+
+    Workspace refused;
+    refused.write("prog.s", " .INCLUDE 'prog.s.LST'\r\n");
+    refused.write("prog.s.LST", " FOO R0\r\n");
+    const Result named = refused.run({"prog.s", "-k", "-list"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.console.find("Error : listing file \"prog.s.LST\" is also the include file"), std::string::npos)
+        << named.console;
+    EXPECT_EQ(refused.files(), (std::vector<std::string>{"prog.s", "prog.s.LST"}));
+    EXPECT_EQ(refused.read("prog.s.LST"), " FOO R0\r\n");
 }
 
 TEST(KeepGoing, WithoutItTheFirstErrorEndsThePass) {
@@ -63,8 +114,11 @@ TEST(KeepGoing, AtMostAHundredErrors) {
     expected += "\rError : more than 100 errors, the rest are not reported\n" + kSorry;
     EXPECT_EQ(r.console, expected);
     int diagnostics = 0;
-    for (char c : r.errors) diagnostics += c == '\n';
+    for (std::size_t at = 0; (at = r.errors.find(": error: ", at)) != std::string::npos; ++at) ++diagnostics;
     EXPECT_EQ(diagnostics, 100);
+    const std::string notice = "velmot: note: more than 100 errors, the rest are not reported\n";
+    ASSERT_GE(r.errors.size(), notice.size());
+    EXPECT_EQ(r.errors.substr(r.errors.size() - notice.size()), notice);
 }
 
 TEST(KeepGoing, ACleanSourceAssemblesAsWithoutIt) {

@@ -24,6 +24,11 @@ TEST(Macros, ExpandLikeTheLinesWrittenOut) {
          "A2 A2 B2 A2 A2"},
         {"arguments replace \\P", ".MACRO SETMEM ADDR,REG\n  MOVD \\REG,\\ADDR\n.ENDM\n  SETMEM 0(R1),R4\n  setmem 8(FP),r2\n",
          "  MOVD R4,0(R1)\n  MOVD R2,8(FP)\n", "57 22 00 17 16 08"},
+        {"a hexadecimal or binary number is one argument, its quote no quoted text",
+         ".MACRO M A,B\n  MOVB \\A,\\B\n.ENDM\n  M X'12,R0\n  M B'101,R1\n  M 'A',R2\n",
+         "  MOVB X'12,R0\n  MOVB B'101,R1\n  MOVB 'A',R2\n", "14 A0 12 DC 0A 94 A0 41"},
+        {"a hexadecimal argument before a comment", ".MACRO CMPTO A,B\n  CMPB \\B,\\A\n.ENDM\n  CMPTO R0,X'12 ; hex\n",
+         "  CMPB X'12,R0\n", "04 A0 12"},
         {"a missing argument is empty", ".MACRO ADDTO A,B\n  ADDQD 1\\B,\\A\n.ENDM\n  ADDTO R0\n", "  ADDQD 1,R0\n", "8F 00"},
         {"\\@ gives each expansion labels of its own",
          ".MACRO WAITLOOP\nL\\@: ADDQD -1,R0\n  BNE L\\@\n.ENDM\n  WAITLOOP\n  WAITLOOP\n",
@@ -77,18 +82,20 @@ TEST(Macros, FaultsAreErrors) {
     }
 }
 
-// The line for editors names the body's line in its file, and the line of
-// each invocation, outward.
+// The line for editors names the body's line in its file, then a note at
+// each invocation, innermost first.
 TEST(Macros, ErrorsInAnExpansionNameTheBodyAndTheInvocation) {
     const struct {
         std::string source;
         std::string line;  // on standard error
     } cases[] = {
         {".MACRO SETMEM ADDR,REG\n  MOVD \\REG,\\ADDR\n  FOO\n.ENDM\nNOP\n  SETMEM 0(R1),R4\n",
-         "prog.s:3:3: error: Syntax Error at 'FOO' (in expansion of SETMEM at prog.s:6)\n"},
+         "prog.s:3:3: error: Syntax Error at 'FOO'\nprog.s:6:3: note: in expansion of macro 'SETMEM'\n"},
         {".MACRO IN\n  NOP\n  BAR\n.ENDM\n.MACRO OUT\n  IN\n.ENDM\n  NOP\n  OUT\n",
-         "prog.s:3:3: error: Syntax Error at 'BAR' (in expansion of IN at prog.s:6) (in expansion of OUT at prog.s:9)\n"},
-        {"  NOP\n  .REPT 3\n  NOP\n  ZAP\n  .ENDR\n", "prog.s:4:3: error: Syntax Error at 'ZAP' (in expansion of .REPT at prog.s:2)\n"},
+         "prog.s:3:3: error: Syntax Error at 'BAR'\nprog.s:6:3: note: in expansion of macro 'IN'\n"
+         "prog.s:9:3: note: in expansion of macro 'OUT'\n"},
+        {"  NOP\n  .REPT 3\n  NOP\n  ZAP\n  .ENDR\n",
+         "prog.s:4:3: error: Syntax Error at 'ZAP'\nprog.s:2:3: note: in expansion of .REPT\n"},
     };
     for (const auto& c : cases) {
         Workspace ws;

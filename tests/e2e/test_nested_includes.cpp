@@ -163,6 +163,14 @@ TEST(NestedIncludes, TheSameFileTwiceIsNoCycle) {
 // ---------------------------------------------------------------------------
 // Error lines
 
+// The notes of an error in file k of a chain: each file below it includes
+// the next on its second line.
+std::string chain_notes(int k) {
+    std::string notes;
+    for (int j = k - 1; j >= 1; --j) notes += chain_name(j) + ":2:1: note: included from here\n";
+    return notes;
+}
+
 // Four files, each including the next on its second line.
 Files four_files() {
     return {{"prog.s", "NOP\r\n.INCLUDE 'a.inc'\r\nNOP\r\n"},
@@ -177,22 +185,29 @@ TEST(NestedIncludes, ErrorLinesNameTheFileAndItsLineAtEveryDepth) {
         Files files;  // four_files() with these texts instead
         std::string file;
         int line, column;
+        std::string notes;  // where each file was included, innermost first
     };
+    // Each file includes the next at its second line's .INCLUDE.
+    const std::string from_prog = "prog.s:2:1: note: included from here\n";
+    const std::string from_a = "a.inc:2:1: note: included from here\n";
+    const std::string from_b = "b.inc:2:1: note: included from here\n";
     const Case cases[] = {
-        {"main file, before the include files", {{"prog.s", "NOP\r\n  FOO R0\r\n.INCLUDE 'a.inc'\r\n"}}, "prog.s", 2, 3},
-        {"depth 1", {{"a.inc", "\r\nNOP\r\n FOO R0\r\n.INCLUDE 'b.inc'\r\n"}}, "a.inc", 3, 2},
-        {"depth 2", {{"b.inc", "; b\r\n\r\nNOP\r\n\tFOO R0\r\n.INCLUDE 'c.inc'\r\n"}}, "b.inc", 4, 2},
-        {"depth 3", {{"c.inc", "NOP\r\nNOP\r\nNOP\r\nNOP\r\nFOO R0\r\n"}}, "c.inc", 5, 1},
-        {"depth 2, after the file it includes", {{"b.inc", "NOP\r\n.INCLUDE 'c.inc'\r\n\r\n   FOO R0\r\n"}}, "b.inc", 4, 4},
-        {"depth 1, after the files below it", {{"a.inc", "NOP\r\n.INCLUDE 'b.inc'\r\nNOP\r\nFOO R0\r\n"}}, "a.inc", 4, 1},
-        {"main file, after every include file", {{"prog.s", "NOP\r\n.INCLUDE 'a.inc'\r\n\r\n FOO R0\r\n"}}, "prog.s", 4, 2},
+        {"main file, before the include files", {{"prog.s", "NOP\r\n  FOO R0\r\n.INCLUDE 'a.inc'\r\n"}}, "prog.s", 2, 3, ""},
+        {"depth 1", {{"a.inc", "\r\nNOP\r\n FOO R0\r\n.INCLUDE 'b.inc'\r\n"}}, "a.inc", 3, 2, from_prog},
+        {"depth 2", {{"b.inc", "; b\r\n\r\nNOP\r\n\tFOO R0\r\n.INCLUDE 'c.inc'\r\n"}}, "b.inc", 4, 2, from_a + from_prog},
+        {"depth 3", {{"c.inc", "NOP\r\nNOP\r\nNOP\r\nNOP\r\nFOO R0\r\n"}}, "c.inc", 5, 1, from_b + from_a + from_prog},
+        {"depth 2, after the file it includes", {{"b.inc", "NOP\r\n.INCLUDE 'c.inc'\r\n\r\n   FOO R0\r\n"}}, "b.inc", 4, 4,
+         from_a + from_prog},
+        {"depth 1, after the files below it", {{"a.inc", "NOP\r\n.INCLUDE 'b.inc'\r\nNOP\r\nFOO R0\r\n"}}, "a.inc", 4, 1,
+         from_prog},
+        {"main file, after every include file", {{"prog.s", "NOP\r\n.INCLUDE 'a.inc'\r\n\r\n FOO R0\r\n"}}, "prog.s", 4, 2, ""},
         {"main file, after include files that end with their .INCLUDE's line",
          {{"prog.s", ".INCLUDE 'a.inc'\r\nFOO R0\r\n"},
           {"a.inc", "NOP\r\n.INCLUDE 'b.inc'\r\n"},
           {"b.inc", ".INCLUDE 'c.inc'"}},
-         "prog.s", 2, 1},
+         "prog.s", 2, 1, ""},
         {"depth 1, after an include file without a final line end",
-         {{"a.inc", ".INCLUDE 'b.inc' FOO R0\r\n"}, {"b.inc", "NOP\r\nNOP"}}, "a.inc", 1, 18},
+         {{"a.inc", ".INCLUDE 'b.inc' FOO R0\r\n"}, {"b.inc", "NOP\r\nNOP"}}, "a.inc", 1, 18, from_prog},
     };
     for (const Case& c : cases) {
         Files files = four_files();
@@ -205,7 +220,7 @@ TEST(NestedIncludes, ErrorLinesNameTheFileAndItsLineAtEveryDepth) {
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.console, error_console(error_line(c.line, key("FOO"), " Syntax Error", c.file))) << c.what;
         EXPECT_EQ(r.errors, c.file + ":" + std::to_string(c.line) + ":" + std::to_string(c.column) +
-                                ": error: Syntax Error at 'FOO'\n")
+                                ": error: Syntax Error at 'FOO'\n" + c.notes)
             << c.what;
         EXPECT_FALSE(ws.exists("code.bin")) << c.what;
     }
@@ -218,7 +233,7 @@ TEST(NestedIncludes, ErrorLinesSeventeenFilesDeep) {
         write_all(ws, chain(17, "NOP\r\n  FOO R0\r\n"));
         const Result r = ws.run({"prog.s", "-bin", "-0"});
         EXPECT_EQ(r.console, error_console(error_line(3, key("FOO"), " Syntax Error", "l17.inc")));
-        EXPECT_EQ(r.errors, "l17.inc:3:3: error: Syntax Error at 'FOO'\n");
+        EXPECT_EQ(r.errors, "l17.inc:3:3: error: Syntax Error at 'FOO'\n" + chain_notes(17));
     }
     {
         Workspace ws;
@@ -237,7 +252,8 @@ TEST(NestedIncludes, ErrorLinesSeventeenFilesDeep) {
 // does not exist). With -k the pass goes on behind the .INCLUDE's line.
 TEST(NestedIncludes, SeventeenIncludeFilesOneInsideTheOtherAreAnError) {
     const std::string line = error_line(2, key(".INCLUDE"), " Include files nested deeper than 16", "l17.inc");
-    const std::string diagnostic = "l17.inc:2:1: error: Include files nested deeper than 16 at '.INCLUDE'\n";
+    const std::string diagnostic =
+        "l17.inc:2:1: error: Include files nested deeper than 16 at '.INCLUDE'\n" + chain_notes(17);
     for (const bool keep_going : {false, true}) {
         Workspace ws;
         Files files = chain(18, "NOP\r\n");
@@ -254,7 +270,7 @@ TEST(NestedIncludes, SeventeenIncludeFilesOneInsideTheOtherAreAnError) {
             EXPECT_EQ(r.console, error_console(line));
         EXPECT_EQ(r.errors, diagnostic);
         EXPECT_FALSE(ws.exists("code.bin"));
-        EXPECT_FALSE(ws.exists("prog.s.LST"));
+        EXPECT_EQ(ws.exists("prog.s.LST"), keep_going);  // -k: the listing of the failed run
     }
 }
 
@@ -271,11 +287,14 @@ TEST(NestedIncludes, AFileBeingReadAlreadyIsAnErrorNamingTheChain) {
     };
     const std::string text = " Include file includes itself";
     const std::string at = ": error: Include file includes itself at ";
+    // prog.s includes a.inc, a.inc includes b.inc, each on its first line.
+    const std::string from_prog = "prog.s:1:1: note: included from here\n";
+    const std::string from_a = "a.inc:1:1: note: included from here\n";
     const Case cases[] = {
         {"an include file including itself",
          {{"prog.s", ".INCLUDE 'a.inc'\r\nNOP\r\n"}, {"a.inc", "NOP\r\n.INCLUDE 'a.inc' NOP\r\n"}}, "",
          error_line(2, "'a.inc'", text, "a.inc"),
-         "a.inc:2:10" + at + "''a.inc''\nvelmot: error: a.inc includes itself: prog.s -> a.inc -> a.inc\n"},
+         "a.inc:2:10" + at + "''a.inc''\n" + from_prog + "velmot: error: a.inc includes itself: prog.s -> a.inc -> a.inc\n"},
         {"the main file including itself", {{"prog.s", "NOP\r\n  .INCLUDE 'prog.s'\r\nNOP\r\n"}}, "",
          // the operand ends its line: the console names the line of the next token
          error_line(3, "'prog.s'", text, "prog.s"),
@@ -283,15 +302,18 @@ TEST(NestedIncludes, AFileBeingReadAlreadyIsAnErrorNamingTheChain) {
         {"a.inc -> b.inc -> a.inc",
          {{"prog.s", ".INCLUDE 'a.inc'\r\n"}, {"a.inc", ".INCLUDE 'b.inc'\r\n"}, {"b.inc", "NOP\r\n.INCLUDE 'a.inc' NOP\r\n"}},
          "", error_line(2, "'a.inc'", text, "b.inc"),
-         "b.inc:2:10" + at + "''a.inc''\nvelmot: error: a.inc includes itself: prog.s -> a.inc -> b.inc -> a.inc\n"},
+         "b.inc:2:10" + at + "''a.inc''\n" + from_a + from_prog +
+             "velmot: error: a.inc includes itself: prog.s -> a.inc -> b.inc -> a.inc\n"},
         {"another name of the same file",
          {{"prog.s", ".INCLUDE 'a.inc'\r\n"}, {"a.inc", ".INCLUDE 'b.inc'\r\n"}, {"b.inc", ".INCLUDE './a.inc' NOP\r\n"}},
          "", error_line(1, "'./a.inc'", text, "b.inc"),
-         "b.inc:1:10" + at + "''./a.inc''\nvelmot: error: ./a.inc includes itself: prog.s -> a.inc -> b.inc -> ./a.inc\n"},
+         "b.inc:1:10" + at + "''./a.inc''\n" + from_a + from_prog +
+             "velmot: error: ./a.inc includes itself: prog.s -> a.inc -> b.inc -> ./a.inc\n"},
         {"a symbolic link to the same file",
          {{"prog.s", ".INCLUDE 'a.inc'\r\n"}, {"a.inc", ".INCLUDE 'b.inc'\r\n"}, {"b.inc", ".INCLUDE 'link.inc' NOP\r\n"}},
          "link.inc", error_line(1, "'link.inc'", text, "b.inc"),
-         "b.inc:1:10" + at + "''link.inc''\nvelmot: error: link.inc includes itself: prog.s -> a.inc -> b.inc -> link.inc\n"},
+         "b.inc:1:10" + at + "''link.inc''\n" + from_a + from_prog +
+             "velmot: error: link.inc includes itself: prog.s -> a.inc -> b.inc -> link.inc\n"},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -330,7 +352,9 @@ TEST(NestedIncludes, AnIfStaysOpenWhileTheFilesItIncludesAreRead) {
     const Result r = ws.run({"prog.s", "-bin", "-0"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, error_console(error_line(2, ".IF", " .IF without .ENDIF", "b.inc")));
-    EXPECT_EQ(r.errors, "b.inc:2:3: error: .IF without .ENDIF at '.IF'\n");
+    EXPECT_EQ(r.errors,
+              "b.inc:2:3: error: .IF without .ENDIF at '.IF'\n"
+              "a.inc:2:1: note: included from here\nprog.s:1:1: note: included from here\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -356,12 +380,23 @@ TEST(NestedIncludes, KeepGoingReportsEveryErrorAtEveryDepth) {
     EXPECT_EQ(r.errors,
               "prog.s:1:2: error: Syntax Error at 'FOO'\n"
               "a.inc:2:2: error: Syntax Error at 'BAZ'\n"
+              "prog.s:2:1: note: included from here\n"
               "b.inc:3:2: error: Syntax Error at 'ZAP'\n"
+              "a.inc:3:1: note: included from here\n"
+              "prog.s:2:1: note: included from here\n"
               "a.inc:4:2: error: Syntax Error at 'QUX'\n"
+              "prog.s:2:1: note: included from here\n"
               "a.inc:5:10: error: Include file includes itself at ''prog.s''\n"
+              "prog.s:2:1: note: included from here\n"
               "velmot: error: prog.s includes itself: prog.s -> a.inc -> prog.s\n"
               "prog.s:3:2: error: Syntax Error at 'BAR'\n");
-    EXPECT_EQ(ws.files(), (std::vector<std::string>{"a.inc", "b.inc", "prog.s"}));
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"a.inc", "b.inc", "prog.s", "prog.s.LST"}));
+    // Each error under its file's line in the listing.
+    const std::string listing = ws.read("prog.s.LST");
+    for (const char* under : {" BAZ R1\r\n*** a.inc:2:2: error: Syntax Error at 'BAZ'\r\n",
+                              " ZAP R3\r\n*** b.inc:3:2: error: Syntax Error at 'ZAP'\r\n",
+                              " BAR R0\r\n*** prog.s:3:2: error: Syntax Error at 'BAR'\r\n"})
+        EXPECT_NE(listing.find(under), std::string::npos) << under << listing;
 }
 
 // An error that is not reported (-k after 100 errors) writes no chain either.

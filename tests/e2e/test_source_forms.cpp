@@ -102,7 +102,7 @@ TEST(SourceForms, ByteOrderMarkIsNoCharacter) {
          {{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", " BAR R1\r\n"}},
          {{{"prog.s", "NOP\r\n.INCLUDE 'lib.s'\r\n"}, {"lib.s", BOM + " BAR R1\r\n"}}},
          {1, error_console(error_line(1, key("BAR"), " Syntax Error", "lib.s")),
-          "lib.s:1:2: error: Syntax Error at 'BAR'\n"}},
+          "lib.s:1:2: error: Syntax Error at 'BAR'\nprog.s:2:1: note: included from here\n"}},
     };
     for (const TwinCase& c : cases) expect_twins(c);
 }

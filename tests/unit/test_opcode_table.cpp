@@ -479,3 +479,44 @@ TEST(OpcodeTable, IndexBeyondTheTablesStopsTheRun) {
 
 }  // namespace
 }  // namespace velmot::testing
+
+namespace velmot {
+namespace {
+
+// A general operand that reads a number as an immediate must have the row's
+// immediate size to write it in (else its bytes would be lost), and a row
+// that has none must refuse it; the kinds end with the last operand.
+TEST(OpcodeTable, OperandKindsAgreeWithTheImmediateSize) {
+    for (int i = 1; i <= OP_ZAHL; ++i) {
+        const OpcodeRow& row = OPCODE_ROW(i);
+        SCOPED_TRACE(row.OPCODE);
+        const bool sized = row.OP_IMM == 1 || row.OP_IMM == 2 || row.OP_IMM == 4 || row.OP_IMM == 8;
+        bool ended = false;
+        for (const OperandKind k : row.OP_KINDS) {
+            if (k == OperandKind::NONE) ended = true;
+            EXPECT_TRUE(k == OperandKind::NONE || !ended) << "a kind after the last operand";
+            if (row.OP_TYPUS >= DIR_INCLUDE) {
+                EXPECT_EQ(k, OperandKind::NONE);
+            }
+            if (HAS(k, kind_bit::IMMEDIATE_OK)) {
+                EXPECT_TRUE(sized);
+            }
+            if (HAS(k, kind_bit::SOURCE_READER) && !HAS(k, kind_bit::IMMEDIATE_OK)) {
+                EXPECT_EQ(row.OP_IMM, 0);
+            }
+        }
+    }
+}
+
+TEST(OpcodeTable, KindFaults) {
+    EXPECT_EQ(KIND_FAULT(OperandKind::NO_IMMEDIATE, 20), 17);
+    EXPECT_EQ(KIND_FAULT(OperandKind::VALUE, 20), 0);
+    EXPECT_EQ(KIND_FAULT(OperandKind::COMPARED, 20), 0);
+    EXPECT_EQ(KIND_FAULT(OperandKind::LOCATION, 20), 17);
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(KIND_FAULT(OperandKind::EVEN_LOCATION, r), r % 2 == 1 ? 7 : 0) << r;
+    EXPECT_EQ(KIND_FAULT(OperandKind::EVEN_LOCATION, 9), 0);  // 0(R1): memory
+    EXPECT_EQ(KIND_FAULT(OperandKind::LOCATION, 3), 0);
+}
+
+}  // namespace
+}  // namespace velmot

@@ -460,7 +460,7 @@ TEST(TokenReaderDeathTest, MainFileCutShortBeforeTheListingIsWrittenLeavesNoTemp
             CLOSE_SOURCES();
             if (!G.LIST_SOURCE.is_open()) std::_Exit(4);
             if (::truncate(name.c_str(), 0) != 0) std::_Exit(5);
-            WR_LIST();
+            WR_LIST(true);
             std::_Exit(6);
         },
         ::testing::ExitedWithCode(1), "velmot: error: .*cut\\.s: the file was cut short while it was read");
