@@ -8,7 +8,9 @@
 //                 is written as inc.s (the main source may .INCLUDE 'inc.s')
 //                 and the text before it is the main source. A main source
 //                 whose first line is the comment ";OPT letters" also gets
-//                 the options of its letters: k -k, s -srec, c -coe, y -sym.
+//                 the options of its letters: k -k, s -srec, c -coe, y -sym,
+//                 i -Id0 -Id1 (the include file is then written as d1/inc.s,
+//                 d0 an empty folder).
 //
 // Every run happens in a private scratch folder, made once per process in
 // $TMPDIR (or /tmp); the process changes into it once, before its first run,
@@ -31,10 +33,22 @@
 //               written, and the last line is the summary;
 //   status 202  the same, and the console has the line of an image larger
 //               than the ROM;
-//   status 1    no new file, the console ends with the "Sorry" line, and at
+//   status 1    no new file (but the listing with -k -list), the console
+//               ends with the "Sorry" line, and at
 //               most one reading-pass error line was written (an
 //               "Error in line" line or the "%-I-" line of an include file);
 //   otherwise   a file error: the console has "Error : cannot", no new file.
+// And in every case, on standard error:
+//   - every place of a line "FILE:LINE:COLUMN: error|warning|note: ..."
+//     names an input file and lies inside it: the line exists (or is the
+//     empty line after a last line end), the column is at most the line's
+//     length + 1 (lines end at CR LF, a lone CR or a lone LF; the text at a
+//     Ctrl-Z; a UTF-8 byte-order mark at the start is no column);
+//   - each console error line "Error in line N : *TOKEN* ..." has an error
+//     line that names 'TOKEN' (its trailing blanks dropped);
+//   - at most 100 error lines (-k), or with -k and more, exactly 100 and the
+//     notice that the rest are not reported;
+// and a symbol file holds only printable characters and line ends.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,6 +68,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "driver/driver.h"
 #include "state/state.h"
 
@@ -75,6 +90,7 @@ struct Options {
     bool list = false;
     bool symbols = false;           // -sym: src.s.SYM too
     bool keep_going = false;        // -k: up to 100 errors
+    bool include_dirs = false;      // -Id0 -Id1: the include file is d1/inc.s
 };
 
 // The further options of a first line ";OPT letters".
@@ -88,6 +104,13 @@ void further_options(std::string_view source, Options& o) {
             case 's': o.args.push_back("-srec"); if (!named) o.image = "image.srec"; break;
             case 'c': o.args.push_back("-coe"); if (!named) o.image = "bootcode.coe"; break;
             case 'y': o.args.push_back("-sym"); o.symbols = true; break;
+            case 'i':
+                if (!o.include_dirs) {
+                    o.args.push_back("-Id0");
+                    o.args.push_back("-Id1");
+                    o.include_dirs = true;
+                }
+                break;
             default: break;
         }
     }
@@ -229,6 +252,151 @@ bool ends_with_summary(std::string_view console) {
     return is_digits(line, false);
 }
 
+std::string read_whole(const char* name) {
+    std::string text;
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// The lines of a source as the assembler and the editors count them: a
+// UTF-8 byte-order mark at the start is none of the text, the text ends at
+// a Ctrl-Z, and CR LF, a lone CR and a lone LF each end a line. The lengths
+// of the lines; after a last line end, the empty line that follows it.
+std::vector<std::size_t> line_lengths(std::string_view text) {
+    if (starts_with(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t ctrl_z = text.find('\x1A');
+    if (ctrl_z != std::string_view::npos) text = text.substr(0, ctrl_z);
+    std::vector<std::size_t> lengths;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lengths.push_back(i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    lengths.push_back(text.size() - start);
+    return lengths;
+}
+
+// A line "FILE:LINE:COLUMN: KIND: TEXT" of standard error, KIND error,
+// warning or note; false for any other line.
+struct Place {
+    std::string file;
+    long line = 0, column = 0;
+    std::string kind, text;
+};
+bool parse_place(std::string_view line, Place& p) {
+    for (const char* kind : {": error: ", ": warning: ", ": note: "}) {
+        std::size_t k = line.find(kind);
+        while (k != std::string_view::npos) {
+            // FILE:LINE:COLUMN before it
+            const std::string_view head = line.substr(0, k);
+            const std::size_t c2 = head.rfind(':');
+            const std::size_t c1 = c2 == std::string_view::npos || c2 == 0 ? std::string_view::npos : head.rfind(':', c2 - 1);
+            if (c1 != std::string_view::npos && c1 > 0 && is_digits(head.substr(c1 + 1, c2 - c1 - 1), false) &&
+                is_digits(head.substr(c2 + 1), false)) {
+                p.file = std::string(head.substr(0, c1));
+                p.line = std::stol(std::string(head.substr(c1 + 1, c2 - c1 - 1)));
+                p.column = std::stol(std::string(head.substr(c2 + 1)));
+                p.kind = std::string(kind).substr(2, std::strlen(kind) - 4);
+                p.text = std::string(line.substr(k + std::strlen(kind)));
+                return true;
+            }
+            k = line.find(kind, k + 1);
+        }
+    }
+    return false;
+}
+
+// The token of a console error line "Error in line N : *TOKEN* TEXT (FILE)",
+// TEXT being one of the error texts; false when the line is none.
+bool console_error_token(std::string_view line, std::string& token) {
+    constexpr std::string_view HEAD = "Error in line ";
+    if (!starts_with(line, HEAD)) return false;
+    const std::size_t star = line.find(" : *");
+    if (star == std::string_view::npos) return false;
+    const std::string_view rest = line.substr(star + 4);
+    for (std::size_t k = rest.size(); k-- > 0;) {
+        if (rest[k] != '*') continue;
+        const std::string_view after = rest.substr(k + 1);
+        for (int32_t i = 1; i < 100; ++i) {
+            const std::string_view text = velmot::ERROR_TEXT(i);
+            if (!text.empty() && starts_with(after, std::string(text) + " (")) {
+                token = std::string(rest.substr(0, k));
+                while (!token.empty() && token.back() == ' ') token.pop_back();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The first property of standard error that the run breaks, or "".
+std::string standard_error_fault(const std::vector<std::pair<std::string, std::string_view>>& sources,
+                                 std::string_view console, bool keep_going, bool source_has_error_text) {
+    std::vector<std::string_view> lines;
+    {
+        std::string_view text = stderr_text;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') {
+                lines.push_back(text.substr(start, i - start));
+                start = i + 1;
+            }
+        if (start < text.size()) lines.push_back(text.substr(start));
+    }
+    int errors = 0;
+    std::vector<std::string> error_texts;
+    for (const std::string_view line : lines) {
+        Place p;
+        if (!parse_place(line, p)) continue;
+        const auto source = std::find_if(sources.begin(), sources.end(), [&p](const auto& s) { return s.first == p.file; });
+        // A file name that holds such a text itself cannot be told apart.
+        if (source == sources.end()) {
+            if (p.file.find(':') != std::string::npos) continue;
+            return "standard error names a file that is no input: " + std::string(line);
+        }
+        const std::vector<std::size_t> lengths = line_lengths(source->second);
+        if (p.line < 1 || p.line > static_cast<long>(lengths.size()))
+            return "standard error names a line the file does not have: " + std::string(line);
+        const std::size_t length = lengths[static_cast<std::size_t>(p.line - 1)];
+        if (p.column < 1 || p.column > static_cast<long>(length) + 1)
+            return "standard error names a column beyond its line (length " + std::to_string(length) +
+                   "): " + std::string(line);
+        if (p.kind == "error") {
+            ++errors;
+            error_texts.push_back(p.text);
+        }
+    }
+    if (errors > 100) return "more than 100 error lines on standard error: " + std::to_string(errors);
+    if (keep_going && contains(console, "more than 100 errors, the rest are not reported") &&
+        !contains(stderr_text, "velmot: note: more than 100 errors, the rest are not reported\n"))
+        return "errors left out without the notice on standard error";
+    if (source_has_error_text) return "";
+    for (const std::string_view line : console_lines(console)) {
+        std::string token;
+        if (!console_error_token(line, token)) continue;
+        if (std::any_of(token.begin(), token.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            continue;
+        const std::string quoted = "'" + token + "'";
+        const auto found = std::find_if(error_texts.begin(), error_texts.end(),
+                                        [&quoted](const std::string& t) { return contains(t, quoted); });
+        if (found == error_texts.end())
+            return "no error line on standard error names the console's token " + quoted + ": " + std::string(line);
+        error_texts.erase(found);
+    }
+    return "";
+}
+
 [[noreturn]] void violation(const std::string& what, const Options& o, int status, const std::string& console,
                             const std::vector<std::string>& files) {
     std::fprintf(stderr, "\n==== fuzz_assemble: property violated: %s\n", what.c_str());
@@ -343,7 +511,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     clean_dir();
     write_file(MAIN_NAME, main_text);
-    if (has_include) write_file(INCLUDE_NAME, include_text);
+    std::string include_path = INCLUDE_NAME;
+    if (o.include_dirs) {
+        ::mkdir("d0", 0755);
+        ::mkdir("d1", 0755);
+        include_path = std::string("d1/") + INCLUDE_NAME;
+    }
+    if (has_include) write_file(include_path.c_str(), include_text);
     const std::vector<std::string> inputs = dir_entries();
 
     std::vector<std::string> args{MAIN_NAME};
@@ -397,7 +571,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!ends_with_summary(console)) violation("success without the summary as last line", o, status, console, files);
         if (contains(console, "Error in line ")) violation("success after an error line", o, status, console, files);
     } else if (status == 1) {
-        if (!added.empty()) violation("failed run left a file: " + added[0], o, status, console, files);
+        // -k with -list: the listing of the failed run, nothing else.
+        std::vector<std::string> allowed;
+        if (o.keep_going && o.list) allowed.push_back(LISTING_NAME);
+        for (const std::string& f : added)
+            if (std::find(allowed.begin(), allowed.end(), f) == allowed.end())
+                violation("failed run left a file: " + f, o, status, console, files);
+        for (const std::string& f : added)
+            if (!is_regular_file(f)) violation("failed run left " + f + " not as a regular file", o, status, console, files);
         if (!ends_with(console, "Sorry, but there was a bug ...\n"))
             violation("failed run does not end with the Sorry line", o, status, console, files);
         // The reading pass reports at most one error: an error line, or the
@@ -418,6 +599,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             violation("exit status " + std::to_string(status) + " without a file error message", o, status, console,
                       files);
         if (!added.empty()) violation("file error left a file: " + added[0], o, status, console, files);
+    }
+    std::vector<std::pair<std::string, std::string_view>> sources{{MAIN_NAME, main_text}};
+    if (has_include) sources.push_back({include_path, include_text});
+    const std::string fault = standard_error_fault(sources, console, o.keep_going, contains(body, "Error in line "));
+    if (!fault.empty()) violation(fault, o, status, console, files);
+    if (o.symbols && (status == 0 || status == 202)) {
+        const std::string symbols = read_whole("src.s.SYM");
+        for (const char c : symbols)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || static_cast<unsigned char>(c) >= 0x7F)
+                violation("the symbol file holds the character " + std::to_string(static_cast<unsigned char>(c)), o,
+                          status, console, files);
     }
     return 0;
 }

@@ -45,6 +45,6 @@ done
 echo '# The include separator of the fuzz input.'
 printf '"\\x00INC\\x00"\n'
 echo '# The first line that gives further options, and the operators of expressions.'
-for t in "\\x3bOPT k" "\\x3bOPT s" "\\x3bOPT c" "\\x3bOPT y" "\\x3bOPT ksy" "*" "/" "%" "<<" ">>" "&" "^" "|" "~" "+4*" "-2*"; do
+for t in "\\x3bOPT k" "\\x3bOPT s" "\\x3bOPT c" "\\x3bOPT y" "\\x3bOPT ksy" "\\x3bOPT i" "\\x3bOPT ki" "*" "/" "%" "<<" ">>" "&" "^" "|" "~" "+4*" "-2*"; do
   printf '"%s"\n' "$t"
 done

@@ -3,7 +3,7 @@
 # only itself and the folders before it.
 set -u
 cd "$(dirname "$0")/../src" || exit 2
-order=(state diagnostics image reader labels operands encoding statements output listing driver)
+order=(state diagnostics image reader labels operands encoding statements output listing velmot driver)
 declare -A rank
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 status=0

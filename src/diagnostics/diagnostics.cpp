@@ -54,6 +54,11 @@ const char* ERROR_TEXT(int32_t i) {
 
 namespace {
 void begin_record(std::vector<int32_t> order, bool last);
+
+// A run in memory keeps every line for editors as a record too.
+void KEEP_RECORD(std::string file, int32_t line, int32_t column, const char* kind, const std::string& text) {
+    if (G.IN_MEMORY) G.DIAGNOSTIC_RECORDS.push_back({std::move(file), line, column, kind, text});
+}
 }  // namespace
 
 bool ERROR_SLOT() {
@@ -65,7 +70,7 @@ bool ERROR_SLOT() {
     if (!G.ERRORS_CUT) {
         CONSOLE() << "\rError : more than " << MAX_ERRORS << " errors, the rest are not reported\n";
         begin_record({}, true);
-        DIAGNOSTICS() << "velmot: note: more than " << MAX_ERRORS << " errors, the rest are not reported\n";
+        WRITE_RUN_DIAGNOSTIC("note", "more than " + std::to_string(MAX_ERRORS) + " errors, the rest are not reported");
         G.ERRORS_CUT = true;
     }
     return false;
@@ -94,6 +99,21 @@ bool show_error(ErrorNumber i, const SourcePlace& place, std::string_view token)
     return true;
 }
 
+// The position in the source being read of a place on its line being read
+// or on a line before it; npos where there is none.
+std::size_t position_of(const SourcePlace& place) {
+    const std::string_view text = G.INFI.text();
+    if (place.file != G.FILE_INDEX || place.line > G.LINE_PLACE.line || G.LINE_START > text.size())
+        return std::string_view::npos;
+    std::size_t start = G.LINE_START;
+    for (int32_t line = G.LINE_PLACE.line; line > place.line; --line) {
+        if (start == 0) return std::string_view::npos;
+        start = text.rfind('\n', start - 2);  // the line end before the line before
+        start = start == std::string_view::npos ? 0 : start + 1;
+    }
+    return start + static_cast<std::size_t>(place.column > 0 ? place.column - 1 : 0);
+}
+
 // An operand as written from its first character at pos of the source being
 // read: up to the comma after it, the end of its line or a comment, with
 // what is quoted or in parentheses or brackets kept whole.
@@ -111,7 +131,11 @@ std::string_view operand_text(std::size_t pos) {
             continue;
         }
         if (c == '\'') {
-            quoted = true;
+            // A quote after a letter or digit ends a number's prefix (X'1F);
+            // after anything else it begins a quoted item.
+            const char before = end > pos ? text[end - 1] : ' ';
+            quoted = !((before >= 'A' && before <= 'Z') || (before >= 'a' && before <= 'z') ||
+                       (before >= '0' && before <= '9'));
         } else if (c == '(' || c == '[') {
             ++depth;
         } else if (c == ')' || c == ']') {
@@ -127,8 +151,9 @@ std::string_view operand_text(std::size_t pos) {
 
 bool SHOW_ERROR(ErrorNumber i) { return show_error(i, G.TOKEN_PLACE, G.ST.view()); }
 
-bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos) {
-    if (place.file != G.FILE_INDEX) return SHOW_ERROR(i);
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place) {
+    const std::size_t pos = position_of(place);
+    if (pos == std::string_view::npos) return SHOW_ERROR(i);
     const std::string_view token = operand_text(pos);
     return show_error(i, place, token.empty() ? G.ST.view() : token);
 }
@@ -195,6 +220,7 @@ struct HeldRecord {
     std::vector<int32_t> order;  // line and column in the main file, then in each source begun there, inward
     std::size_t from = 0;        // where its text begins in the held text
     bool last = false;           // the notice that errors were left out: after every record
+    std::size_t kept = 0;        // where its records begin in DIAGNOSTIC_RECORDS (a run in memory)
 };
 struct Held {
     bool on = false;
@@ -223,7 +249,8 @@ std::vector<int32_t> reading_order(const SourcePlace& place) {
 
 void begin_record(std::vector<int32_t> order, bool last) {
     if (!held.on) return;
-    held.records.push_back({std::move(order), static_cast<std::size_t>(held.text.tellp()), last});
+    held.records.push_back(
+        {std::move(order), static_cast<std::size_t>(held.text.tellp()), last, G.DIAGNOSTIC_RECORDS.size()});
 }
 
 }  // namespace
@@ -262,6 +289,15 @@ void RELEASE_DIAGNOSTICS() {
     });
     for (const std::size_t k : index) out.write(text.data() + spans[k].first, static_cast<std::streamsize>(spans[k].second));
     out.flush();
+    // The records of a run in memory, in the same order.
+    if (records.empty()) return;
+    std::vector<DiagnosticRecord> kept(G.DIAGNOSTIC_RECORDS.begin(),
+                                       G.DIAGNOSTIC_RECORDS.begin() + static_cast<std::ptrdiff_t>(records.front().kept));
+    for (const std::size_t k : index) {
+        const std::size_t to = k + 1 < records.size() ? records[k + 1].kept : G.DIAGNOSTIC_RECORDS.size();
+        for (std::size_t r = records[k].kept; r < to; ++r) kept.push_back(std::move(G.DIAGNOSTIC_RECORDS[r]));
+    }
+    G.DIAGNOSTIC_RECORDS = std::move(kept);
 }
 
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at) {
@@ -272,6 +308,7 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
     line.append(":").append(std::to_string(at.line)).append(":").append(std::to_string(at.column));
     line.append(": ").append(kind).append(": ").append(text);
     out << line << '\n';
+    KEEP_RECORD(file_name(at.file), at.line, at.column, kind, text);
     if (G.KEEP_GOING && G.LIST_FILE && std::strcmp(kind, "error") == 0)
         G.LISTED_ERRORS.push_back({list_at >= 0 ? list_at : G.LIST_TOKEN, line});
     // How the reader came there, innermost first: each macro expansion at
@@ -282,18 +319,22 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
         if (from == nullptr) break;
         const SourcePlace note = in_file(*from);
         const ExpansionOrigin* o = origin_of(file);
-        if (o != nullptr || G.SOURCE_BEGUN[static_cast<std::size_t>(file)].kind == SourceKind::DISK_FILE)
-            out << file_name(note.file) << ':' << note.line << ':' << note.column << ": note: ";
-        if (o != nullptr) {
-            if (o->name == ".REPT")
-                out << "in expansion of .REPT\n";
-            else
-                out << "in expansion of macro '" << o->name << "'\n";
-        } else if (G.SOURCE_BEGUN[static_cast<std::size_t>(file)].kind == SourceKind::DISK_FILE) {
-            out << "included from here\n";
+        std::string what;
+        if (o != nullptr)
+            what = o->name == ".REPT" ? std::string("in expansion of .REPT") : "in expansion of macro '" + o->name + "'";
+        else if (G.SOURCE_BEGUN[static_cast<std::size_t>(file)].kind == SourceKind::DISK_FILE)
+            what = "included from here";
+        if (!what.empty()) {
+            out << file_name(note.file) << ':' << note.line << ':' << note.column << ": note: " << what << '\n';
+            KEEP_RECORD(file_name(note.file), note.line, note.column, "note", what);
         }
         file = from->file;
     }
+}
+
+void WRITE_RUN_DIAGNOSTIC(const char* kind, const std::string& text) {
+    DIAGNOSTICS() << "velmot: " << kind << ": " << text << '\n';
+    KEEP_RECORD({}, 0, 0, kind, text);
 }
 
 void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id, const SourcePlace& place,
@@ -337,7 +378,7 @@ void IO_ERROR(const std::string& action, const std::string& file, int err) {
     std::ostream& out = CONSOLE();
     out << "Error : cannot " << action << " file \"" << file << "\" : " << std::strerror(err)
         << " (error " << err << ")\n";
-    DIAGNOSTICS() << "velmot: error: " << file << ": " << std::strerror(err) << '\n';
+    WRITE_RUN_DIAGNOSTIC("error", std::string(file).append(": ").append(std::strerror(err)));
     out.flush();
     throw RunStop{err > 0 && err < 256 ? err : 1};
 }

@@ -59,9 +59,9 @@ bool SHOW_ERROR(ErrorNumber i);
 
 // SHOW_ERROR about an operand read earlier in the statement: the console
 // line as SHOW_ERROR writes it (the reader's line and token), the line for
-// editors at the operand's place (its first character at pos of the source
-// being read), naming the operand as written.
-bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place, std::size_t pos);
+// editors at the operand's place (where its first token begins), naming the
+// operand as written.
+bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place);
 
 // SHOW_ERROR with the line for editors at place, naming token.
 bool SHOW_ERROR_NAMING(ErrorNumber i, const SourcePlace& place, std::string_view token);
@@ -119,6 +119,9 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
 // before the first record stay first.
 void HOLD_DIAGNOSTICS();
 void RELEASE_DIAGNOSTICS();
+
+// One line about the run itself (an option, a file): "velmot: KIND: TEXT".
+void WRITE_RUN_DIAGNOSTIC(const char* kind, const std::string& text);
 
 // Stops the run after a failed file operation with a message naming the file
 // and the system's error; the exit status is the error number.

@@ -42,22 +42,6 @@ struct WidthOption {
 };
 constexpr WidthOption WIDTH_OPTIONS[] = {{"-w8", 8}, {"-w16", 16}, {"-w32", 32}};
 
-// The settings of the arguments after the source file name, as read.
-struct Options {
-    int32_t outform = FORMAT_HEX_TEXT;
-    std::string image;  // the last image file name given, empty for none
-    int32_t rom_kbytes = 1;
-    bool list = false, code = false, sym = false, keep_going = false;
-    int32_t lanes = 1;
-    int16_t fill = -1;   // -1: the format's filler
-    int32_t width = 32;
-    const char* width_option = "-w32";
-    std::vector<std::string> include_dirs;
-    std::vector<std::string> defines;  // -DNAME or -DNAME=VALUE, without the -D
-    std::vector<std::string> unknown;  // the options that fit no rule, in order
-    std::vector<std::string> errors;   // options that cannot be used, in order
-};
-
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -65,109 +49,66 @@ int hex_digit(char c) {
     return -1;
 }
 
-Options read_options(const std::vector<std::string>& args) {
-    Options o;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.empty()) break;
-        if (a[0] != '-') {
-            o.image = a;
-            continue;
-        }
-        // Every rule is tested, none excludes another.
-        int fits = 0;
-        auto rule = [&fits](bool f) {
-            fits += f;
-            return f;
-        };
-        // The value of an option written as two arguments ("-lanes 2"); an
-        // empty one (which ends the scan) or none at all is missing.
-        bool stop = false;
-        auto value = [&](std::string& v, const char* what) {
-            if (i + 1 < args.size() && !args[i + 1].empty()) {
-                v = args[++i];
-                return true;
-            }
-            o.errors.push_back("option '" + a + "' needs a value: " + what);
-            stop = true;
-            return false;
-        };
-        if (rule(a == "-list")) o.list = true;
-        if (rule(a == "-code")) o.code = true;
-        for (const ImageFormat& f : FORMATS)
-            if (f.option != nullptr && rule(a == f.option)) o.outform = f.id;
-        for (const SizeOption& s : SIZE_OPTIONS)
-            if (rule(a == s.option)) o.rom_kbytes = s.kbytes;
-        for (const WidthOption& w : WIDTH_OPTIONS)
-            if (rule(a == w.option)) o.width = w.bits, o.width_option = w.option;
-        if (rule(a == "-lanes")) {
-            std::string v;
-            if (value(v, "2 or 4")) {
-                if (v == "2" || v == "4")
-                    o.lanes = v[0] - '0';
-                else
-                    o.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
-            }
-        }
-        if (rule(a == "-fill")) {
-            std::string v;
-            if (value(v, "two hexadecimal digits")) {
-                if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0)
-                    o.fill = static_cast<int16_t>(hex_digit(v[0]) * 16 + hex_digit(v[1]));
-                else
-                    o.errors.push_back("option '-fill " + v + "': the fill byte is two hexadecimal digits, such as FF");
-            }
-        }
-        if (rule(a == "-sym")) o.sym = true;
-        if (rule(a == "-k")) o.keep_going = true;
-        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
-        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
-        if (fits == 0) o.unknown.push_back(a);
-        if (stop) break;
-    }
-    // A word width other than the default needs a format that has words.
-    const ImageFormat& format = FORMAT(o.outform);
-    if (o.width != 32 && !format.word_widths) {
-        std::string formats;
-        for (const ImageFormat& f : FORMATS) {
-            if (!f.word_widths) continue;
-            if (!formats.empty()) formats += " and ";
-            formats += f.option != nullptr ? f.option : "the default hex text";
-        }
-        o.errors.push_back(std::string("option '") + o.width_option + "': the " + format.option +
-                           " image has no word width; -w8 and -w16 are for " + formats);
-    }
-    return o;
-}
-
 // The image file name: the one given, else the format's default name.
 std::string image_name(const Options& o) {
     if (!o.image.empty()) return o.image;
-    return FORMAT(o.outform).default_name;
+    return FORMAT(static_cast<int32_t>(o.format)).default_name;
 }
 
-// The run settings from the arguments; an option that fits no rule is
+// The settings that the command line gives no others of, but the library
+// may be handed: the first that the run cannot take, else empty.
+std::string unknown_setting(const Options& o) {
+    const int format = static_cast<int>(o.format);
+    if (format < 0 || format >= FORMAT_COUNT) return "unknown image format " + std::to_string(format);
+    bool size_known = false;
+    for (const SizeOption& s : SIZE_OPTIONS) size_known = size_known || o.rom_kbytes == s.kbytes;
+    if (!size_known) return "unknown ROM size of " + std::to_string(o.rom_kbytes) + " kbytes";
+    if (o.lanes != 1 && !IS_LANE_COUNT(o.lanes)) return "an image is split into 2 or 4 byte lanes, not " + std::to_string(o.lanes);
+    if (o.fill < -1 || o.fill > 255) return "fill byte " + std::to_string(o.fill) + " outside 0..255";
+    if (!IS_WORD_WIDTH(o.word_width)) return "unknown word width of " + std::to_string(o.word_width) + " bits";
+    return {};
+}
+
+// The settings that cannot be used together: a word width other than the
+// default needs a format that has words. Empty when they can.
+std::string settings_in_conflict(const Options& o) {
+    const ImageFormat& format = FORMAT(static_cast<int32_t>(o.format));
+    if (o.word_width == 32 || format.word_widths) return {};
+    std::string formats;
+    for (const ImageFormat& f : FORMATS) {
+        if (!f.word_widths) continue;
+        if (!formats.empty()) formats += " and ";
+        formats += f.option != nullptr ? f.option : "the default hex text";
+    }
+    return std::string("option '-w").append(std::to_string(o.word_width)).append("': the ").append(format.option)
+        .append(" image has no word width; -w8 and -w16 are for ").append(formats);
+}
+
+// The run settings from the command line; an option that fits no rule is
 // reported on standard error and ignored. False after an option that cannot
 // be used (a -D option that defines no constant, a value that -lanes or
-// -fill does not take, a word width the format has not), which is reported
-// on standard error.
-bool scan_options(const std::vector<std::string>& args) {
-    Options o = read_options(args);
-    for (const std::string& a : o.unknown)
-        DIAGNOSTICS() << "velmot: warning: option '" << a << "' not recognised, ignored\n";
-    for (const std::string& e : o.errors) DIAGNOSTICS() << "velmot: error: " << e << '\n';
-    if (!o.errors.empty()) return false;
-    G.OUTFORM = o.outform;
+// -fill does not take, a word width the format has not), or settings the run
+// cannot take, which are reported on standard error.
+bool scan_options(const CommandLine& command) {
+    for (const std::string& a : command.unrecognised)
+        WRITE_RUN_DIAGNOSTIC("warning", "option '" + a + "' not recognised, ignored");
+    for (const std::string& e : command.errors) WRITE_RUN_DIAGNOSTIC("error", e);
+    const Options& o = command.options;
+    std::string why = unknown_setting(o);
+    if (why.empty()) why = settings_in_conflict(o);
+    if (!why.empty()) WRITE_RUN_DIAGNOSTIC("error", why);
+    if (!command.errors.empty() || !why.empty()) return false;
+    G.OUTFORM = static_cast<int32_t>(o.format);
     G.MIF_FILE = image_name(o);
     G.ROM_SIZE = o.rom_kbytes * 1024;
     G.LANES = o.lanes;
-    G.FILL_BYTE = o.fill;
-    G.WORD_WIDTH = o.width;
-    G.LIST_FILE = o.list;
-    G.LIST_CODE = o.code;
-    G.SYM_FILE = o.sym;
+    G.FILL_BYTE = static_cast<int16_t>(o.fill);
+    G.WORD_WIDTH = o.word_width;
+    G.LIST_FILE = o.listing;
+    G.LIST_CODE = o.listing_code;
+    G.SYM_FILE = o.symbols;
     G.KEEP_GOING = o.keep_going;
-    G.INCLUDE_DIRS = std::move(o.include_dirs);
+    G.INCLUDE_DIRS = o.include_dirs;
     // The constants of -D, as if defined by .EQU before the first line.
     for (const std::string& d : o.defines) {
         const std::size_t equals = d.find('=');
@@ -175,7 +116,7 @@ bool scan_options(const std::vector<std::string>& args) {
         const std::string value = equals == std::string::npos ? "1" : d.substr(equals + 1);
         std::string why;
         if (!DEFINE_CONSTANT(name, value, why)) {
-            DIAGNOSTICS() << "velmot: error: option '-D" << d << "': " << why << '\n';
+            WRITE_RUN_DIAGNOSTIC("error", "option '-D" + d + "': " + why);
             return false;
         }
     }
@@ -185,13 +126,14 @@ bool scan_options(const std::vector<std::string>& args) {
 // Whether an output of the run (the image, the listing, the symbol file)
 // goes to the program's standard output, before anything is written: the
 // console text must not mix into it.
-bool output_to_standard_output(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].empty()) return false;
-    const Options o = read_options(args);
+bool output_to_standard_output(const CommandLine& command) {
+    if (command.source.empty()) return false;
+    const Options& o = command.options;
+    if (!unknown_setting(o).empty()) return false;
     bool image = false;
     for (const std::string& name : IMAGE_FILE_NAMES(image_name(o), o.lanes)) image = image || IS_STANDARD_OUTPUT(name);
-    return image || (o.list && IS_STANDARD_OUTPUT(args[0] + ".LST")) ||
-           (o.sym && IS_STANDARD_OUTPUT(args[0] + ".SYM"));
+    return image || (o.listing && IS_STANDARD_OUTPUT(command.source + ".LST")) ||
+           (o.symbols && IS_STANDARD_OUTPUT(command.source + ".SYM"));
 }
 
 // True when the records have their addresses (the displacements were
@@ -230,10 +172,10 @@ bool write_files(std::ostream& out) {
     return true;
 }
 
-int run_assembly(const std::vector<std::string>& args) {
+int run_assembly(const CommandLine& command) {
     std::ostream& out = CONSOLE();
     out << " NS32K Assembler V1.2 27.5.2016 QX\n";
-    const std::string first = args.empty() ? std::string() : args[0];
+    const std::string& first = command.source;
     if (first.empty()) {
         write_usage(out);
         return 1;
@@ -241,15 +183,15 @@ int run_assembly(const std::vector<std::string>& args) {
     G.FIRST_ARG = first;
     G.MAIN_NAME.assign(first);
     G.FILE_NAME = G.MAIN_NAME;
-    if (!G.INFI.open(G.FIRST_ARG)) {
+    if (!OPEN_SOURCE(G.INFI, G.FIRST_ARG)) {
         out << "%-I- Anything wrong with input-file !: " << first << '\n';
-        DIAGNOSTICS() << "velmot: error: " << first << ": " << G.INFI.open_error() << '\n';
+        WRITE_RUN_DIAGNOSTIC("error", first + ": " + G.INFI.open_error());
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
     G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
     G.SOURCE_NAMES.push_back(G.FIRST_ARG);
-    if (!scan_options(args)) {
+    if (!scan_options(command)) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
@@ -274,15 +216,88 @@ int run_assembly(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int RUN(const std::vector<std::string>& args) {
+CommandLine READ_COMMAND_LINE(const std::vector<std::string>& args) {
+    CommandLine command;
+    if (args.empty()) return command;
+    command.source = args[0];
+    Options& o = command.options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.empty()) break;
+        if (a[0] != '-') {
+            o.image = a;
+            continue;
+        }
+        // Every rule is tested, none excludes another.
+        int fits = 0;
+        auto rule = [&fits](bool f) {
+            fits += f;
+            return f;
+        };
+        // The value of an option written as two arguments ("-lanes 2"); an
+        // empty one (which ends the scan) or none at all is missing.
+        bool stop = false;
+        auto value = [&](std::string& v, const char* what) {
+            if (i + 1 < args.size() && !args[i + 1].empty()) {
+                v = args[++i];
+                return true;
+            }
+            command.errors.push_back("option '" + a + "' needs a value: " + what);
+            stop = true;
+            return false;
+        };
+        if (rule(a == "-list")) o.listing = true;
+        if (rule(a == "-code")) o.listing_code = true;
+        for (const ImageFormat& f : FORMATS)
+            if (f.option != nullptr && rule(a == f.option)) o.format = static_cast<Format>(f.id);
+        for (const SizeOption& s : SIZE_OPTIONS)
+            if (rule(a == s.option)) o.rom_kbytes = s.kbytes;
+        for (const WidthOption& w : WIDTH_OPTIONS)
+            if (rule(a == w.option)) o.word_width = w.bits;
+        if (rule(a == "-lanes")) {
+            std::string v;
+            if (value(v, "2 or 4")) {
+                if (v == "2" || v == "4")
+                    o.lanes = v[0] - '0';
+                else
+                    command.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
+            }
+        }
+        if (rule(a == "-fill")) {
+            std::string v;
+            if (value(v, "two hexadecimal digits")) {
+                if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0)
+                    o.fill = hex_digit(v[0]) * 16 + hex_digit(v[1]);
+                else
+                    command.errors.push_back("option '-fill " + v +
+                                             "': the fill byte is two hexadecimal digits, such as FF");
+            }
+        }
+        if (rule(a == "-sym")) o.symbols = true;
+        if (rule(a == "-k")) o.keep_going = true;
+        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
+        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
+        if (fits == 0) command.unrecognised.push_back(a);
+        if (stop) break;
+    }
+    return command;
+}
+
+int RUN(const CommandLine& command, const MemorySources* memory) {
     RESET_RUN_STATE();
+    const bool in_memory = memory != nullptr;
+    if (in_memory) {
+        G.IN_MEMORY = true;
+        G.MAIN_TEXT = memory->main_text;
+        G.READ_SOURCE = memory->read;
+    }
     // Console text to standard error when an output goes to standard output,
     // decided before the banner.
-    const bool console_moved = CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(args);
+    const bool console_moved = !in_memory && CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(command);
     if (console_moved) SET_CONSOLE(&std::cerr);
     int status = 1;
     try {
-        status = run_assembly(args);
+        status = run_assembly(command);
     } catch (const RunStop& stop) {
         status = stop.status;
     } catch (const std::bad_alloc&) {
@@ -296,5 +311,7 @@ int RUN(const std::vector<std::string>& args) {
     if (console_moved) SET_CONSOLE(nullptr);
     return status;
 }
+
+int RUN(const std::vector<std::string>& args) { return RUN(READ_COMMAND_LINE(args), nullptr); }
 
 }  // namespace velmot

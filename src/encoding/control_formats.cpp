@@ -192,7 +192,7 @@ void ENCODE_MMU_REG() { encode_named_register(MMU_REG, 15, 19); }
 void ENCODE_CINV() {
     int32_t seen = 0;
     for (;;) {
-        G.OPERAND_FAULTS = 0;  // only the operand after the options counts
+        G.OPERAND_FAULT.error = 0;  // only the operand after the options counts
         READ_OPERAND(G.SRC, 0);  // an option letter is read as an operand, too
         const char c = G.ST.at(0);
         if (G.ST.size() == 1 && G.SRC.MODUS < SCALED_B && (c == 'A' || c == 'D' || c == 'I')) {

@@ -91,8 +91,9 @@ inline int32_t DISP_SIZE(int32_t displa) {
 }
 // Writes a displacement in the form of the given size (1, 2 or 4) at pos,
 // most significant byte first with the size in the top bits; MEM_POI stays.
-// A value beyond the four-byte form is error 20.
-inline void PATCH_DISP(int32_t pos, int32_t displa, int32_t size) {
+// A value beyond the four-byte form is error 20, reported at the operand
+// at (where one is given) or at the current token.
+inline void PATCH_DISP(int32_t pos, int32_t displa, int32_t size, const SourcePlace* at = nullptr) {
     const uint32_t u = static_cast<uint32_t>(displa);
     if (size == 1) {
         G.MEM_AR[pos] = static_cast<uint8_t>(u & 0x7F);
@@ -101,8 +102,12 @@ inline void PATCH_DISP(int32_t pos, int32_t displa, int32_t size) {
         m[0] = static_cast<uint8_t>(0x80 | ((u >> 8) & 0x3F));
         m[1] = static_cast<uint8_t>(u);
     } else {
-        if (displa < MIN_DISP || displa > MAX_DISP) [[unlikely]]
-            SHOW_ERROR(E_CONST_RANGE);
+        if (displa < MIN_DISP || displa > MAX_DISP) [[unlikely]] {
+            if (at != nullptr)
+                SHOW_ERROR_AT_OPERAND(E_CONST_RANGE, *at);
+            else
+                SHOW_ERROR(E_CONST_RANGE);
+        }
         uint8_t* const m = G.MEM_AR.range(pos, pos + 3L);
         m[0] = static_cast<uint8_t>(0xC0 | ((u >> 24) & 0x3F));
         m[1] = static_cast<uint8_t>(u >> 16);
@@ -110,10 +115,11 @@ inline void PATCH_DISP(int32_t pos, int32_t displa, int32_t size) {
         m[3] = static_cast<uint8_t>(u);
     }
 }
-// Appends a displacement in its shortest form.
-inline void WR_DISP(int32_t displa) {
+// Appends a displacement in its shortest form (of the operand at, where one
+// is given).
+inline void WR_DISP(int32_t displa, const SourcePlace* at = nullptr) {
     const int32_t size = DISP_SIZE(displa);
-    PATCH_DISP(G.MEM_POI, displa, size);
+    PATCH_DISP(G.MEM_POI, displa, size, at);
     G.MEM_POI += size;
 }
 

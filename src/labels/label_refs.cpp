@@ -88,7 +88,7 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     }
     const int len = static_cast<int>(stl.size());
     if (len == 0) {
-        SHOW_ERROR(SYNTAX);  // no target at all
+        SHOW_ERROR_AT_OPERAND(SYNTAX, place);  // no target at all
         return;
     }
     if (stl[0] == '$') {
@@ -99,9 +99,9 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
             for (int i = 2; i < len; ++i)
                 n = n * 10 + static_cast<uint32_t>(static_cast<unsigned char>(stl[i]) - 48);
             if (stl[1] == '-') n = 0u - n;
-            WR_DISP(static_cast<int32_t>(n));
+            WR_DISP(static_cast<int32_t>(n), &place);
         } else {
-            SHOW_ERROR(SYNTAX);
+            SHOW_ERROR_AT_OPERAND(SYNTAX, place);
         }
         return;
     }
@@ -125,7 +125,7 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
             if (len - 2 < LAB_LENG) name[len - 2] = ' ';
             if (len - 1 < LAB_LENG) name[len - 1] = ' ';
         } else {
-            SHOW_ERROR(SYNTAX);
+            SHOW_ERROR_AT_OPERAND(SYNTAX, place);
         }
     }
     // A name longer than the packed twelve characters has its long id; one
@@ -133,7 +133,7 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
     int16_t long_id = 0;
     if (len > LAB_LENG) [[unlikely]] {
         const std::string_view body = stl.substr(0, static_cast<std::size_t>(long_flag ? len - 2 : len));
-        if (body.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR(E_NAME_TOO_LONG);
+        if (body.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR_AT_OPERAND(E_NAME_TOO_LONG, place);
         long_id = LONG_NAME_ID(body.substr(0, NAME_LENG));
     }
     // Packed as ST_INT3 packs: four characters to an integer, the first in

@@ -254,7 +254,7 @@ void ADD_LABEL() {
     // so the subtraction borrows into a byte's top bit exactly there).
     uint32_t below_blank = 0;
     for (const uint32_t g : group) below_blank |= (g - 0x20202020u) & ~g & 0x80808080u;
-    if (below_blank != 0) {
+    if (below_blank != 0 || HAS_UNPRINTABLE(G.ST.view())) {
         SHOW_ERROR(SYNTAX);
         return;
     }

@@ -22,6 +22,16 @@ int16_t FIND_LONG_NAME_ID(std::string_view name);
 // record INSTRUC.
 void ADD_LABEL();
 
+// Whether a name holds a character that is no printable ASCII character
+// (a control character, a blank, DEL, or one of 8 bits): such a name is a
+// syntax error where it is defined, so that no listing or symbol file
+// carries it.
+inline bool HAS_UNPRINTABLE(std::string_view name) {
+    bool bad = false;
+    for (const char c : name) bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x21u) > 0x7Eu - 0x21u;
+    return bad;
+}
+
 // Searches a packed name; sets LAB_IN and returns whether it was found.
 bool SUCH_LABEL(int32_t high, int32_t middel, int32_t low, int16_t long_id = 0);
 

@@ -137,8 +137,7 @@ void relative_operand(Operand& d) {
 
 // An operand that does not fit its kind, noted for CHECK_OPERANDS.
 [[gnu::noinline]] void note_fault(const Operand& d, int fault) {
-    G.OPERAND_FAULT[d.SLOT] = {fault, d.PLACE, d.POS};
-    G.OPERAND_FAULTS = static_cast<uint8_t>(G.OPERAND_FAULTS | 1u << d.SLOT);
+    if (G.OPERAND_FAULT.error == 0) G.OPERAND_FAULT = {fault, d.PLACE};
 }
 
 // An operand whose first token stands alone: a register, TOS, @n, an
@@ -153,8 +152,11 @@ bool plain_operand(Operand& d, bool parenthesized) {
     const int n = G.ST.size();
     const char* const p = G.ST.data();
     if (n == 2) {
-        const char letter = HAS(kind, kind_bit::FLOAT_REGISTER) ? 'F' : 'R';
-        if (is_reg_digit(p[1]) && (p[0] == letter || (p[0] == 'R' && G.C == '['))) {
+        // R0..R7 where the kind has integer registers, or as the base of a
+        // scaled index; F0..F7 where it has floating-point ones.
+        const bool float_registers = HAS(kind, kind_bit::FLOAT_REGISTER);
+        if (is_reg_digit(p[1]) &&
+            (p[0] == 'R' ? !float_registers || G.C == '[' : p[0] == 'F' && float_registers)) {
             d.MODUS = p[1] - '0';
             // (R1 before a scaled index is the base, not the operand.)
             if (HAS(kind, kind_bit::EVEN_REGISTER)) [[unlikely]]
@@ -211,7 +213,7 @@ void scaled_index(Operand& d) {
     const char scale = G.ST.at(4);
     if (G.ST.at(1) == 'R' && is_reg_digit(G.ST.at(2)) && G.ST.at(3) == ':' &&
         (scale == 'B' || scale == 'W' || scale == 'D' || scale == 'Q') && G.ST.at(5) == ']') {
-        if (d.MODUS == IMMEDIATE) SHOW_ERROR(E_IMMEDIATE);  // an immediate cannot be indexed
+        if (d.MODUS == IMMEDIATE) SHOW_ERROR_AT_OPERAND(E_IMMEDIATE, d.PLACE);  // an immediate cannot be indexed
         d.MODUS_IN = d.MODUS;
         d.INDEX = d.MODUS * 8 + (G.ST.at(2) - '0');
         d.MODUS = scale == 'B' ? SCALED_B : scale == 'W' ? SCALED_W : scale == 'D' ? SCALED_D : SCALED_Q;
@@ -236,7 +238,6 @@ void PARSE_OPERAND(Operand& d) {
     else
         GETST();
     d.PLACE = G.TOKEN_PLACE;
-    d.POS = G.TOKEN_POS;
     // A group after an operator belongs to an expression: -(2+1)*2, 4*(1+2)(R1).
     if (G.C == '(' && EXPRESSION_AT_GROUP()) [[unlikely]]
         EXTEND_EXPRESSION_TOKEN_AT();

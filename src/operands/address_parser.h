@@ -5,8 +5,8 @@
 
 namespace velmot {
 
-// Reads a general operand into d, of the kind and operand number that d
-// names (KIND, SLOT); one that does not fit its kind is noted for
+// Reads a general operand into d, of the kind that d names (KIND); the
+// first one of a statement that does not fit its kind is noted for
 // CHECK_OPERANDS.
 void PARSE_OPERAND(Operand& d);
 
@@ -14,7 +14,6 @@ void PARSE_OPERAND(Operand& d);
 // the operand's kind in the instruction's row says.
 inline void READ_OPERAND(Operand& d, int n) {
     d.KIND = G.OP_KINDS[n];
-    d.SLOT = static_cast<uint8_t>(n);
     PARSE_OPERAND(d);
 }
 

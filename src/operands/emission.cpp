@@ -84,19 +84,19 @@ void WR_OPER_OF(const Operand& op) {
             break;
         case PC_MEMORY:
             if (op.PC_NUM)
-                WR_DISP(op.DISP1);
+                WR_DISP(op.DISP1, &op.PLACE);
             else
                 WR_LAB(op.LAB.view(), op.PLACE, op.LAB_OFFSET);
             break;
         case EXTERNAL:
-            WR_DISP(op.DISP1);
-            WR_DISP(op.DISP2);
+            WR_DISP(op.DISP1, &op.PLACE);
+            WR_DISP(op.DISP2, &op.PLACE);
             break;
         case FP_MEM_REL: case SP_MEM_REL: case SB_MEM_REL:
-            WR_DISP(op.DISP2);  // the inner displacement first
-            WR_DISP(op.DISP1);
+            WR_DISP(op.DISP2, &op.PLACE);  // the inner displacement first
+            WR_DISP(op.DISP1, &op.PLACE);
             break;
-        default: WR_DISP(op.DISP1); break;
+        default: WR_DISP(op.DISP1, &op.PLACE); break;
     }
 }
 
@@ -126,7 +126,7 @@ inline bool one_displacement(int32_t mode) {
 // the common case, without the call.
 inline void write_extension(const Operand& op) {
     if (one_displacement(op.MODUS))
-        WR_DISP(op.DISP1);
+        WR_DISP(op.DISP1, &op.PLACE);
     else
         WR_OPER_OF(op);
 }

@@ -7,21 +7,16 @@ namespace velmot {
 
 namespace {
 
-[[gnu::noinline]] void report_first_fault() {
-    for (int n = 0; n < MAX_OPERANDS; ++n) {
-        if ((G.OPERAND_FAULTS & (1u << n)) == 0) continue;
-        const OperandFault& f = G.OPERAND_FAULT[n];
-        SHOW_ERROR_AT_OPERAND(static_cast<ErrorNumber>(f.error), f.place, f.pos);
-        break;
-    }
-    G.OPERAND_FAULTS = 0;
+[[gnu::noinline]] void report_fault() {
+    SHOW_ERROR_AT_OPERAND(static_cast<ErrorNumber>(G.OPERAND_FAULT.error), G.OPERAND_FAULT.place);
+    G.OPERAND_FAULT.error = 0;
 }
 
 }  // namespace
 
 void CHECK_OPERANDS() {
-    if (G.OPERAND_FAULTS != 0) [[unlikely]]
-        report_first_fault();
+    if (G.OPERAND_FAULT.error != 0) [[unlikely]]
+        report_fault();
 }
 
 bool CONSTANT_FITS(OperandKind kind, int32_t value, int32_t element_size) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -224,16 +225,19 @@ bool CHECK_OUTPUT_NAMES(bool image) {
         std::string name;
         FileKey key;
     };
+    // A run in memory has no files: a name is the same file as another when
+    // the two are the same text.
+    auto key = [](const std::string& name) { return G.IN_MEMORY ? FileKey{false, 0, 0, name} : key_of(name); };
     std::vector<Output> outputs;
     if (image)
-        for (const std::string& name : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", name, key_of(name)});
+        for (const std::string& name : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", name, key(name)});
     if (G.LIST_FILE) {
         const std::string listing = G.FIRST_ARG + ".LST";
-        outputs.push_back({"listing", listing, key_of(listing)});
+        outputs.push_back({"listing", listing, key(listing)});
     }
     if (G.SYM_FILE && image) {
         const std::string symbols = SYMBOL_FILE_NAME();
-        outputs.push_back({"symbol", symbols, key_of(symbols)});
+        outputs.push_back({"symbol", symbols, key(symbols)});
     }
     std::ostream& out = CONSOLE();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -241,7 +245,7 @@ bool CHECK_OUTPUT_NAMES(bool image) {
         for (std::size_t n = 0; n < G.INPUT_FILES.size(); ++n) {
             const InputFile& in = G.INPUT_FILES[n];
             const bool same = o.key.exists ? o.key.dev == in.dev && o.key.ino == in.ino
-                                           : o.key.path == resolved_path(in.name);
+                                           : o.key.path == (G.IN_MEMORY ? in.name : resolved_path(in.name));
             if (same) {
                 out << "Error : " << o.role << " file \"" << o.name << "\" is also the "
                     << (n == 0 ? "source" : "include") << " file \"" << in.name << "\"\n";
@@ -274,8 +278,11 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     struct stat st;
     // The name as the system follows it: /dev/stdout and /proc/self/fd/N
     // are links whose text names no file, but they lead to the pipe or
-    // terminal itself.
-    if (::stat(name_.c_str(), &st) == 0) {
+    // terminal itself. A run in memory collects every output whole, as one
+    // that is not a regular file, and writes it nowhere.
+    if (G.IN_MEMORY) {
+        memory_ = direct_ = true;
+    } else if (::stat(name_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         direct_ = !S_ISREG(st.st_mode);
     }
@@ -300,8 +307,11 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     buffer_ = TAKE_SPARE_TEXT();
     std::size_t size = buffer_.capacity() > BUFFER_MIN + SLACK ? buffer_.capacity() - SLACK : 0;
     if (size > BUFFER_MAX) size = BUFFER_MAX;
+    // In memory the buffer becomes the text: BUFFER_MAX at once (only the
+    // pages written cost), so that a large text is seldom copied to grow.
+    if (memory_ && size < BUFFER_MAX) size = 0;
     if (size == 0) {
-        size = BUFFER_MIN;
+        size = memory_ ? BUFFER_MAX : BUFFER_MIN;
         buffer_.clear();  // nothing of it is kept: no copy
         buffer_.reserve(size + SLACK);
     }
@@ -327,13 +337,28 @@ void OutputFile::send(const char* text, std::size_t n) {
     if (err != 0) IO_ERROR("write", name_, err);
 }
 
+char* OutputFile::grow(char* p, std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(p - buf_);
+    const std::size_t size = std::max(2 * static_cast<std::size_t>(limit_ - buf_), used + n);
+    RESIZE_FOR_OVERWRITE(buffer_, size + SLACK);
+    buf_ = buffer_.data();
+    limit_ = buf_ + size;
+    return buf_ + used;
+}
+
 char* OutputFile::flush(char* p) {
+    if (memory_) return grow(p, ROOM_MAX);
     send(buf_, static_cast<std::size_t>(p - buf_));
     return buf_;
 }
 
 char* OutputFile::put(char* p, const char* text, std::size_t n) {
     if (static_cast<std::size_t>(limit_ - p) >= n) {
+        std::memcpy(p, text, n);
+        return p + n;
+    }
+    if (memory_) {
+        p = grow(p, n);
         std::memcpy(p, text, n);
         return p + n;
     }
@@ -348,6 +373,14 @@ char* OutputFile::put(char* p, const char* text, std::size_t n) {
 }
 
 void OutputFile::finish(char* p) {
+    if (memory_) {
+        // The buffer is the text: kept whole when every output is complete.
+        buffer_.resize(static_cast<std::size_t>(p - buf_));
+        G.PENDING_OUTPUTS.push_back({name_, {}, name_, std::move(buffer_)});
+        buffer_ = std::string();
+        buf_ = limit_ = nullptr;
+        return;
+    }
     flush(p);
     if (direct_) {
         // Written whole when every output of the run is complete.
@@ -360,6 +393,11 @@ void OutputFile::finish(char* p) {
 }
 
 void COMMIT_OUTPUTS() {
+    if (G.IN_MEMORY) {
+        for (PendingOutput& p : G.PENDING_OUTPUTS) G.COMMITTED_OUTPUTS.push_back(std::move(p));
+        G.PENDING_OUTPUTS.clear();
+        return;
+    }
     // The direct outputs first: when one of them fails, no file has been
     // replaced yet. A pipe, a terminal or a device is written as it is; it is
     // never replaced or removed.

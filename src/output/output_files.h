@@ -1,7 +1,9 @@
 // The output files of a run (image, listing and any later file) are written
 // together or not at all: each goes to a temporary file beside its target,
 // and only when every output is complete are the temporaries renamed over
-// their targets. A failure leaves every existing file as it was.
+// their targets. A failure leaves every existing file as it was. A run in
+// memory (IN_MEMORY) keeps each output as a text instead, and commits them
+// to COMMITTED_OUTPUTS.
 #pragma once
 
 #include <cstddef>
@@ -61,13 +63,16 @@ public:
     }
     // n characters of any number; returns the pointer behind them.
     char* put(char* p, const char* text, std::size_t n);
-    // Hands the text up to p to the file and returns start().
+    // Hands the text up to p to the file and returns start(); in a run in
+    // memory the buffer is the text: it grows, and the place after the text
+    // kept is returned.
     char* flush(char* p);
     // Hands the rest to the file and closes it.
     void finish(char* p);
 
 private:
     void send(const char* text, std::size_t n);
+    char* grow(char* p, std::size_t n);  // in memory: room for n more characters after p
 
     std::string name_;    // as given, for messages
     std::string target_;  // the file it names once links are followed
@@ -76,6 +81,7 @@ private:
     char* limit_ = nullptr;
     int fd_ = -1;
     bool direct_ = false;    // not a regular file: written by name when committed
+    bool memory_ = false;    // a run in memory: the buffer is the whole text, written nowhere
     std::string collected_;  // its text
 };
 

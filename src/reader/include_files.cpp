@@ -81,7 +81,7 @@ void DO_INCLUDE() {
     if (SOURCE_IS_OPEN(SourceKind::DISK_FILE, file, search.name)) {
         const std::string chain = SOURCE_CHAIN() + " -> " + search.name;
         if (SHOW_ERROR(E_INCLUDE_CYCLE))
-            DIAGNOSTICS() << "velmot: error: " << search.name << " includes itself: " << chain << '\n';
+            WRITE_RUN_DIAGNOSTIC("error", search.name + " includes itself: " + chain);
         return;
     }
     G.INPUT_FILES.push_back({search.path, file.dev(), file.ino()});

@@ -42,7 +42,7 @@ IncludeSearch OPEN_INCLUDE(SourceFile& file, const std::vector<std::string>& spe
         for (const std::string& path : places) {
             if (std::find(search.tried.begin(), search.tried.end(), path) != search.tried.end()) continue;
             search.tried.push_back(path);
-            if (!file.open(path)) {
+            if (!OPEN_SOURCE(file, path)) {
                 if (search.why.empty()) search.why = file.open_error();
             } else {
                 search.found = true;

@@ -112,6 +112,7 @@ void PUSH_SOURCE(SourceFile&& source, SourceKind kind, const std::string& name, 
     below.line_ref = G.LINE_REF;
     below.line_nr = G.LINE_NR;
     below.line_start = G.LINE_START;
+    below.line_place = G.LINE_PLACE;
 
     G.INFI = std::move(source);
     G.INC_FILE = true;
@@ -143,7 +144,9 @@ void POP_SOURCE() {
     // The lines read since the source above began, in it and in every
     // source it began in turn, are none of this source's.
     G.LINE_REF = below.line_ref + (G.LINE_NR - below.line_nr);
-    G.LINE_PLACE = {G.FILE_INDEX, G.LINE_NR + 1 - G.LINE_REF, 1};
+    // Its line for editors as it was (which counts the line ends inside its
+    // quoted items, unlike LINE_NR).
+    G.LINE_PLACE = below.line_place;
     G.LIST_INCLUDED = below.list_begin;
     G.SOURCE_STACK.pop_back();
     G.INC_FILE = !G.SOURCE_STACK.empty();

@@ -242,6 +242,7 @@ bool read_item_rest(char closing, bool fold) {
     }
     const std::size_t n = found ? inside + 1 : inside;
     if (n > 0) G.C = at[n - 1];
+    COUNT_TEXT_LINES(at, n);
     read_run(at, n);
     return found != nullptr;
 }
@@ -250,7 +251,19 @@ bool read_item_rest(char closing, bool fold) {
 
 void SET_LIST_POI() { G.LIST_INST[G.INSTRUC] = G.LIST_TOKEN; }
 
-void READ_RUN(std::size_t n) { read_run(G.INFI.cursor(), n); }
+void COUNT_TEXT_LINES(const char* at, std::size_t n) {
+    const char* const end = at + n;
+    for (const char* lf = static_cast<const char*>(std::memchr(at, '\n', n)); lf != nullptr;
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', static_cast<std::size_t>(end - lf - 1)))) {
+        ++G.LINE_PLACE.line;
+        G.LINE_START = static_cast<std::size_t>(lf + 1 - G.INFI.text().data());
+    }
+}
+
+void READ_RUN(std::size_t n) {
+    COUNT_TEXT_LINES(G.INFI.cursor(), n);
+    read_run(G.INFI.cursor(), n);
+}
 
 void FLUSH_LIST_TEXT() {
     const std::size_t n = G.LIST_PENDING_N;
@@ -669,6 +682,7 @@ bool fast_bracket_item() {
     st[len++] = ']';
     G.ST.set_size(len);
     G.C = CHARS.upper[static_cast<unsigned char>(c)];
+    COUNT_TEXT_LINES(at, static_cast<std::size_t>(q + 2 - at));
     read_run(at, static_cast<std::size_t>(q + 2 - at));
     if (G.C == ' ') skip_to_lookahead();
     return true;
@@ -755,6 +769,7 @@ void READ_TOKEN_TEXT(std::size_t from, std::size_t to) {
             G.ST.push_back(c);
     }
     if (behind) {
+        COUNT_TEXT_LINES(G.INFI.cursor(), to - G.INFI.pos());
         read_run(G.INFI.cursor(), to - G.INFI.pos());
         G.C = ' ';
         G.STOP = true;

@@ -26,6 +26,13 @@ void LIST_APPEND(char c);
 // what is left before its end), into the listing text too.
 void READ_RUN(std::size_t n);
 
+// The line ends among the n characters at `at` of INFI, about to be read as
+// characters of an item (a quoted item, a string): they count no line of
+// the console's numbers (LINE_NR), but the places for editors are those of
+// the text: LINE_PLACE goes on by one line for each, and LINE_START (from
+// which columns count) is the start of the last line begun.
+void COUNT_TEXT_LINES(const char* at, std::size_t n);
+
 // Copies the characters read from the source file that the listing text
 // counts already but holds not yet (they are copied a line at a time). Done
 // before the file being read is closed or changed; LIST_MEM is complete

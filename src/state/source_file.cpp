@@ -300,6 +300,41 @@ void SourceFile::assign(std::string text) {
     dev_ = ino_ = 0;
 }
 
+bool SourceFile::open_text(std::optional<std::string> text, unsigned long long dev, unsigned long long ino) {
+    if (!text) {
+        open_error_ = std::strerror(ENOENT);
+        return false;
+    }
+    if (static_cast<long long>(text->size()) > MAX_SOURCE_BYTES) {
+        open_error_ = "larger than 16 MB";
+        return false;
+    }
+    close();
+    assign(std::move(*text));
+    dev_ = dev;
+    ino_ = ino;
+    return true;
+}
+
+bool SourceFile::open_view(std::string_view text, unsigned long long dev, unsigned long long ino) {
+    if (static_cast<long long>(text.size()) > MAX_SOURCE_BYTES) {
+        open_error_ = "larger than 16 MB";
+        return false;
+    }
+    close();
+    if (has_lone_line_end(text.data(), text.size())) {
+        assign(std::string(text));  // the text with line ends completed cannot be the view
+    } else {
+        view_ = text.data();
+        data_ = view_;
+        size_ = text.size();
+        take_text();
+    }
+    dev_ = dev;
+    ino_ = ino;
+    return true;
+}
+
 void SourceFile::take_text() {
     // A UTF-8 byte-order mark, which some editors write at the start of a
     // file, is no character of the text: the text begins after it.
@@ -314,6 +349,11 @@ void SourceFile::take_text() {
 }
 
 void SourceFile::unmap() {
+    if (view_ != nullptr) {
+        view_ = nullptr;
+        data_ = owned_.data();
+        size_ = owned_.size();
+    }
     if (map_ == nullptr) return;
     leave_mapping(map_);
     ::munmap(map_, map_size_);
@@ -328,17 +368,19 @@ SourceFile::SourceFile(SourceFile&& other) noexcept { *this = std::move(other); 
 SourceFile& SourceFile::operator=(SourceFile&& other) noexcept {
     if (this == &other) return *this;
     unmap();
-    // The text lies in the mapping, which does not move, or in owned_, which
-    // may; it begins some characters into either (after a byte-order mark).
-    // (A file never opened has a text of its own: nothing to skip.)
-    const std::size_t skip =
-        other.size_ == 0 ? 0
-                         : static_cast<std::size_t>(other.data_ - (other.map_ != nullptr ? static_cast<const char*>(other.map_)
-                                                                                        : other.owned_.data()));
+    // The text lies in the mapping or the view, which do not move, or in
+    // owned_, which may; it begins some characters into it (after a
+    // byte-order mark). (A file never opened has a text of its own: nothing
+    // to skip.)
+    auto base = [](const SourceFile& f) {
+        return f.map_ != nullptr ? static_cast<const char*>(f.map_) : f.view_ != nullptr ? f.view_ : f.owned_.data();
+    };
+    const std::size_t skip = other.size_ == 0 ? 0 : static_cast<std::size_t>(other.data_ - base(other));
     owned_ = std::move(other.owned_);
     map_ = other.map_;
     map_size_ = other.map_size_;
-    data_ = (map_ != nullptr ? static_cast<const char*>(map_) : owned_.data()) + skip;
+    view_ = other.view_;
+    data_ = base(*this) + skip;
     size_ = other.size_;
     pos_ = other.pos_;
     end_ = other.end_;
@@ -347,6 +389,7 @@ SourceFile& SourceFile::operator=(SourceFile&& other) noexcept {
     ino_ = other.ino_;
     other.map_ = nullptr;
     other.map_size_ = 0;
+    other.view_ = nullptr;
     other.owned_.clear();
     other.data_ = other.owned_.data();
     other.size_ = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ public:
     // Makes the given text the file's content (used by tests and by open):
     // the text after a byte-order mark, its lone line ends completed.
     void assign(std::string text);
+    // A file that is not on disk (a run in memory): its text, taken as by
+    // assign, with the identity the caller gives it; without a text the open
+    // fails as for a file that does not exist. A text larger than
+    // MAX_SOURCE_BYTES is refused as such a file is.
+    bool open_text(std::optional<std::string> text, unsigned long long dev, unsigned long long ino);
+    // The same for a text in memory that is not the file's own and outlives
+    // it: read where it lies, as a mapped file is (copied only when its line
+    // ends must be completed).
+    bool open_view(std::string_view text, unsigned long long dev, unsigned long long ino);
     void close();
     bool is_open() const { return open_; }
 
@@ -79,12 +89,13 @@ public:
 private:
     void skip_to_next_line();
     void take_text();  // sets end_ and the read position for the text in data_
-    void unmap();
+    void unmap();  // lets go of the mapping or the view the text lies in
 
-    const char* data_ = "";  // the text: in the mapping of the file, or in owned_
+    const char* data_ = "";  // the text: in the mapping of the file, a view, or in owned_
     std::size_t size_ = 0;
     std::string owned_;      // the text when it is not mapped
     void* map_ = nullptr;    // the mapping of the file, if the text lies in it
+    const char* view_ = nullptr;  // the memory of a view (open_view), if the text lies in it
     std::size_t map_size_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the first Ctrl-Z in the text, or its size

@@ -10,6 +10,9 @@
 namespace velmot {
 
 namespace {
+// The device number of the files of a run in memory: no device of the system.
+constexpr unsigned long long MEMORY_DEVICE = ~0ULL;
+
 std::ostream* console_stream = nullptr;
 std::ostream* diagnostics_stream = nullptr;
 
@@ -18,7 +21,7 @@ std::ostream* diagnostics_stream = nullptr;
 // cost. The tables take their slices in the order the run state constructs
 // them. renew() gives the pages back (madvise where that zeroes them), so
 // the next run state finds zero pages again: a run pays for the pages that
-// it writes, not for the 2.5 MB that the tables can hold.
+// it writes, not for the 23 MB that the tables can hold.
 class TableArena {
 public:
     TableArena() {
@@ -55,7 +58,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBytes = std::size_t{16} << 20;  // address space only
+    static constexpr std::size_t kBytes = std::size_t{64} << 20;  // address space only
     unsigned char* base_ = nullptr;
     std::size_t used_ = 0;
     std::vector<void*> extra_;
@@ -101,6 +104,22 @@ void RESET_RUN_STATE() {
     G.~RunState();
     table_arena().renew();
     new (&G) RunState();
+}
+
+bool OPEN_SOURCE(SourceFile& file, const std::string& path) {
+    if (!G.IN_MEMORY) return file.open(path);
+    // The same path is the same file: its identity is its place in MEMORY_PATHS.
+    auto identity = [&path] {
+        std::size_t id = 0;
+        while (id < G.MEMORY_PATHS.size() && G.MEMORY_PATHS[id] != path) ++id;
+        if (id == G.MEMORY_PATHS.size()) G.MEMORY_PATHS.push_back(path);
+        return static_cast<unsigned long long>(id + 1);
+    };
+    if (path == G.FIRST_ARG) return file.open_view(G.MAIN_TEXT, MEMORY_DEVICE, identity());
+    std::optional<std::string> text;
+    if (G.READ_SOURCE != nullptr && *G.READ_SOURCE) text = (*G.READ_SOURCE)(path);
+    if (!text) return file.open_text(std::nullopt, 0, 0);
+    return file.open_text(std::move(text), MEMORY_DEVICE, identity());
 }
 
 }  // namespace velmot

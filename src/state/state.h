@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -38,9 +39,16 @@
 namespace velmot {
 
 // ---------------------------------------------------------------- capacities
-constexpr int MAX_BYTE = 199999;   // last index of the code image
-constexpr int MAX_INST = 30000;    // statement records
-constexpr int MAX_SLAB = 10000;    // label references
+constexpr int MAX_ROM = 512 * 1024;   // the largest ROM of the size options, in bytes (-512)
+// The code image, the statement records and the label references hold a
+// largest ROM full of code: a record for each of its bytes and the end entry
+// after the last, a label reference for every two bytes (an opcode and a
+// displacement), and four times its bytes in emission order, for the bytes a
+// shrunk displacement leaves behind in its record. Their tables cost only the
+// pages a run writes.
+constexpr int MAX_BYTE = 4 * MAX_ROM - 1;  // last index of the code image
+constexpr int MAX_INST = MAX_ROM + 1;      // statement records
+constexpr int MAX_SLAB = MAX_ROM / 2;      // label references
 constexpr int LAB_MAX = 4095;      // last label table entry
 constexpr int LAB_LENG = 12;       // characters of a label packed into three integers
 constexpr int NAME_LENG = 31;      // significant characters of a name: label, constant, external routine
@@ -290,21 +298,17 @@ struct Operand {
     int32_t HIGH = 0;      // upper half of an 8-byte immediate
     Text<NAME_LENG + 2> LAB;  // the label of a label operand (mode 27), with a :D suffix
     SourcePlace PLACE;     // where the operand is written
-    std::size_t POS = 0;   // where it is written: the position of its first character in its source
     OperandKind KIND = OperandKind::NONE;  // what it may be, as its instruction's row says
-    uint8_t SLOT = 0;      // its number among the instruction's operands, as written
     int32_t LAB_OFFSET = 0;  // the constant offset of a label written TAB+4
     bool PC_NUM = false;   // mode 27 with a number before (PC), not a label
     int32_t DEFERRED = -1; // an immediate whose expression names labels: its entry in DEFERRED_FIELDS, -1 none
 };
 
 // A general operand that does not fit its kind (KIND_FAULT), as it was
-// read: the error, and where the operand is written (its first character's
-// place, and its position in the source).
+// read: the error, and where the operand is written.
 struct OperandFault {
-    int32_t error = 0;
+    int32_t error = 0;  // 0: none
     SourcePlace place;
-    std::size_t pos = 0;
 };
 
 // What a source being read is: a file from disk (the main file, an include
@@ -326,6 +330,7 @@ struct SourceFrame {
     int32_t line_ref = 0;        // LINE_REF: the base of its line numbers
     int32_t line_nr = 0;         // LINE_NR when the source above it began
     std::size_t line_start = 0;  // LINE_START: where its line being read begins
+    SourcePlace line_place;      // LINE_PLACE: file and line of its line being read
     int32_t list_begin = 1;      // LIST_INCLUDED: where its text begins in LIST_MEM
     std::string list_held;       // its text read ahead when the source above began, listed after that one
     int32_t list_held_line = 0;  // where in list_held the line of its lookahead begins
@@ -365,6 +370,21 @@ struct ListedError {
 struct InputFile {
     std::string name;
     unsigned long long dev = 0, ino = 0;
+};
+
+// A run in memory reads its sources through this: the text of a path, or
+// nothing when there is no such file.
+using SourceReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+// An error or warning as a record, kept in a run in memory beside the line
+// that standard error gets: the file, line and column of a place in a
+// source, or an empty file and 0, 0 for a message about the run itself.
+struct DiagnosticRecord {
+    std::string file;
+    int32_t line = 0;
+    int32_t column = 0;
+    const char* kind = "error";  // "error", "warning" or "note"
+    std::string text;
 };
 
 // An output file written to a temporary beside its target and renamed over
@@ -496,6 +516,16 @@ struct RunState {
     std::string FIRST_ARG;       // first argument in full: opens the source
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
+    // A run in memory: the main file is MAIN_TEXT, the other sources come
+    // from READ_SOURCE, the outputs are kept as texts (COMMITTED_OUTPUTS)
+    // instead of files, and every error and warning is kept as a record too.
+    // Nothing touches the file system.
+    bool IN_MEMORY = false;
+    std::string_view MAIN_TEXT;                 // the text of FIRST_ARG, in the caller's memory
+    const SourceReader* READ_SOURCE = nullptr;  // every other path; none: no other source is found
+    std::vector<std::string> MEMORY_PATHS;           // the paths read in memory; a file's identity is its index + 1
+    std::vector<PendingOutput> COMMITTED_OUTPUTS;    // in memory: the outputs, complete, in the order written
+    std::vector<DiagnosticRecord> DIAGNOSTIC_RECORDS;  // in memory: the errors and warnings, in order
     bool ERROR = false;  // an error was reported: no later phase runs, no file is written
     bool KEEP_GOING = false;     // -k: the reading pass goes on after an error
     int32_t ERRORS_SHOWN = 0;    // errors reported so far (counted with -k)
@@ -567,8 +597,7 @@ struct RunState {
     int32_t OP_NUM = 0;  // instruction statements so far (the summary's opcode count)
     int32_t OP_TEMP = 0;  // scratch: a register number found by name, an EXTS offset
     const OperandKind* OP_KINDS = nullptr;  // the kinds of the instruction's operands, from its row
-    OperandFault OPERAND_FAULT[MAX_OPERANDS];  // the faults of the operands read in this statement, by number
-    uint8_t OPERAND_FAULTS = 0;  // bit n: operand n, as last read in this statement, does not fit its kind
+    OperandFault OPERAND_FAULT;  // the first operand read in this statement that does not fit its kind
 
     // Constants.
     int32_t KONSTS = 0;  // .EQU constants defined
@@ -683,6 +712,12 @@ extern RunState G;
 
 // Puts every table and counter of the run back into its initial state.
 void RESET_RUN_STATE();
+
+// Opens a source file of the run (the main file, an include file) by its
+// path: from the file system, or in a run in memory MAIN_TEXT or through
+// READ_SOURCE, each path with an identity of its own. False, with the file's open_error,
+// when there is no such file or it cannot be read.
+bool OPEN_SOURCE(SourceFile& file, const std::string& path);
 
 // INC_VALUE(k) = 2 to the power k, 0 <= k <= 30 (range checked).
 inline int32_t INC_VALUE(int k) {

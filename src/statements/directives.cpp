@@ -117,6 +117,7 @@ void DO_BLOCK(int32_t unit) {
 namespace {
 
 inline char read_string_char() {
+    if (!G.INFI.eof()) COUNT_TEXT_LINES(G.INFI.cursor(), 1);
     const char c = G.INFI.read();
     if (G.LIST_FILE) LIST_APPEND(c);
     return c;

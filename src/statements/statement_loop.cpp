@@ -27,10 +27,11 @@ void constant_definition() {
         return;
     }
     G.OLD_ST = G.ST;
+    const SourcePlace name_place = G.TOKEN_PLACE;  // the errors about the name stand at it
     GETST();
     if (!(G.ST == ".EQU")) {
         G.ST = G.OLD_ST;
-        SHOW_ERROR(SYNTAX);
+        SHOW_ERROR_NAMING(SYNTAX, name_place, G.ST.view());
         return;
     }
     // The name as written: OLD_ST up to its first blank at position 2 or later.
@@ -50,10 +51,10 @@ void constant_definition() {
     const bool declared = G.KONST_INDEX.count(name) > 0;
     G.KONST_INDEX.emplace(G.KONST_AR[G.KONSTS].str(), G.KONSTS);
     G.ST = G.OLD_ST;
-    if (name.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR(E_NAME_TOO_LONG);
-    if (declared) SHOW_ERROR(E_CONST_DECLARED);
+    if (name.size() > static_cast<std::size_t>(NAME_LENG)) SHOW_ERROR_NAMING(E_NAME_TOO_LONG, name_place, name);
+    if (declared) SHOW_ERROR_NAMING(E_CONST_DECLARED, name_place, name);
     const char first = name.empty() ? '\0' : name[0];
-    if (first < 'A' || first > 'Z') SHOW_ERROR(SYNTAX);
+    if (first < 'A' || first > 'Z' || HAS_UNPRINTABLE(name)) SHOW_ERROR_NAMING(SYNTAX, name_place, name);
 }
 
 void instruction(int row) {

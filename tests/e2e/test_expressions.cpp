@@ -77,6 +77,16 @@ const BytesCase kCases[] = {
     {".DOUBLE (COUNT+3)*4", "18 00 00 00"},
     {".BYTE -(2+1)*2, ((1))", "FA 01"},
     {".WORD (1<<4)|1", "11 00"},
+    // a group or a character constant followed by each kind of operator
+    {"MOVD (X'F0)&X'3C,R0", "17 A0 00 00 00 30"},
+    {"MOVD (7)^X'F0,R0", "17 A0 00 00 00 F7"},
+    {"MOVD (100)/7,R0", "17 A0 00 00 00 0E"},
+    {"MOVD (17)%5+10,R0", "17 A0 00 00 00 0C"},
+    {"MOVD (9)-COUNT,R0", "5F 03"},                   // 6: MOVQD
+    {"MOVD (COUNT)>2,R0", "DF 00"},                   // 1
+    {"MOVD (COUNT)<2,R0", "5F 00"},                   // 0
+    {"MOVD 'a'&X'5F,R0", "17 A0 00 00 00 41"},
+    {"MOVD 'a'^X'20,R0", "17 A0 00 00 00 41"},
     // addressing-mode groups stay what they are
     {"MOVD (R2),R0", "17 10"},
     {"MOVD 8(R1),R0", "17 48 08"},
@@ -151,6 +161,7 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
         {".DOUBLE X'100000000", "Error in line 5 : *X'100000000* Constant out of range (prog.s)"},
         {".QUAD 18446744073709551616", "Error in line 5 : *18446744073709551616* Constant out of range (prog.s)"},
         {"C .EQU 1/0\r\nMOVD C,R0", "Error in line 5 : *C* Division by zero (prog.s)"},
+        {"C .EQU 1/0\r\nMOVD C+1,R0", "Error in line 5 : *C+1* Division by zero (prog.s)"},  // a constant, no label
         // a token is never cut without a word
         {".DOUBLE X'000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001F",
          "Error in line 5 : *X'000000000000000000000000000000000000000000000000000000000000000000000000000000* "

@@ -171,15 +171,14 @@ TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
         {"NOP\r\n.ALIGN 2147483647\r\nNOP\r\n", "2147483647"},
         {"NOP\r\n.ALIGN 2147483647\r\n", "2147483647"},
         {"NOP\r\n.ALIGN 100000000\r\n", "100000000"},
-        {"NOP\r\n.ALIGN 200001\r\nNOP\r\n", "200002"},
+        {"NOP\r\n.ALIGN 2097153\r\nNOP\r\n", "2097154"},  // one past the capacity, and a byte more
     };
     for (const auto& c : cases) {
         Workspace ws;
         ws.write("prog.s", c.source);
         const Result r = ws.run({"prog.s", "-bin"});
         EXPECT_EQ(r.status, 201) << c.source;
-        EXPECT_TRUE(ends_with(r.console, std::string("\nRange check error : index ") + c.index +
-                                             " outside table MEM_AR (0..199999, capacity 200000)\n"))
+        EXPECT_TRUE(ends_with(r.console, image_full(std::stol(c.index))))
             << c.source << r.console;
         EXPECT_EQ(ws.files(), names({"prog.s"})) << c.source;
     }
@@ -190,36 +189,36 @@ TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
 // beyond it, and one that ends exactly at its end fits.
 TEST(HardeningInputs, InstructionAcrossTheEndOfTheImageStopsAtTheFirstByteBeyond) {
     auto ascii = [](std::size_t n) { return ".ASCII \"" + std::string(n, 'x') + "\"\r\n"; };
-    std::string image_199000;  // 199,000 bytes of code
-    for (int i = 0; i < 199; ++i) image_199000 += ascii(1000);
+    // The code image less 1,000 bytes.
+    std::string image_less_1000;
+    for (long i = 0; i < kImageBytes / 1000 - 1; ++i) image_less_1000 += ascii(1000);
+    image_less_1000 += ascii(kImageBytes % 1000);
     const struct {
-        std::size_t before;        // bytes of code after the first 199,000
+        std::size_t before;        // bytes of code after those, up to the last 1,000
         const char* instruction;
         bool fits;
     } cases[] = {
-        {999, "NOP", true},             // one opcode byte at 199,999
-        {1000, "NOP", false},           // at 200,000
+        {999, "NOP", true},             // one opcode byte at the last index
+        {1000, "NOP", false},           // just beyond it
         {998, "MOVD R0,R1", true},      // two opcode bytes
-        {999, "MOVD R0,R1", false},     // the second one at 200,000
+        {999, "MOVD R0,R1", false},     // the second one beyond
         {997, "MOVXBD R0,R1", true},    // three opcode bytes
-        {998, "MOVXBD R0,R1", false},   // the third one at 200,000
+        {998, "MOVXBD R0,R1", false},   // the third one beyond
         {994, "ADDD 100,R0", true},     // two opcode bytes and four of the immediate
-        {995, "ADDD 100,R0", false},    // the immediate's last byte at 200,000
+        {995, "ADDD 100,R0", false},    // the immediate's last byte beyond
         {996, "ADDD 100,R0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " " + c.instruction);
         Workspace ws;
-        ws.write("prog.s", image_199000 + ascii(c.before) + c.instruction + "\r\n");
+        ws.write("prog.s", image_less_1000 + ascii(c.before) + c.instruction + "\r\n");
         const Result r = ws.run({"prog.s", "-bin", "-0"});
         if (c.fits) {
             EXPECT_EQ(r.status, 0) << r.console.substr(0, 300);
-            EXPECT_EQ(ws.read("code.bin").size(), 200000u);
+            EXPECT_EQ(ws.read("code.bin").size(), static_cast<std::size_t>(kImageBytes));
         } else {
             EXPECT_EQ(r.status, 201);
-            EXPECT_TRUE(ends_with(r.console,
-                                  "\nRange check error : index 200000 outside table MEM_AR (0..199999, capacity 200000)\n"))
-                << r.console.substr(0, 300);
+            EXPECT_TRUE(ends_with(r.console, image_full())) << r.console.substr(0, 300);
             EXPECT_EQ(ws.files(), names({"prog.s"}));
         }
     }
@@ -230,23 +229,23 @@ TEST(HardeningInputs, InstructionAcrossTheEndOfTheImageStopsAtTheFirstByteBeyond
 // byte beyond it, and one that ends exactly at the end of the image fits.
 TEST(HardeningInputs, StringAcrossTheEndOfATableStopsAtTheFirstByteBeyond) {
     auto ascii = [](char c, std::size_t n) { return ".ASCII \"" + std::string(n, c) + "\"\r\n"; };
-    std::string image_199990;  // 199,990 bytes of code
-    for (int i = 0; i < 199; ++i) image_199990 += ascii('x', 1000);
-    image_199990 += ascii('y', 990);
+    // The code image less ten bytes.
+    std::string image_less_10;
+    for (long i = 0; i < kImageBytes / 1000 - 1; ++i) image_less_10 += ascii('x', 1000);
+    image_less_10 += ascii('y', 1000 + kImageBytes % 1000 - 10);
     {
         Workspace ws;
-        ws.write("prog.s", image_199990 + ascii('z', 10));
+        ws.write("prog.s", image_less_10 + ascii('z', 10));
         const Result r = ws.run({"prog.s", "-bin", "-0"});
         EXPECT_EQ(r.status, 0) << r.console.substr(0, 300);
-        EXPECT_EQ(ws.read("code.bin").size(), 200000u);
+        EXPECT_EQ(ws.read("code.bin").size(), static_cast<std::size_t>(kImageBytes));
     }
     {
         Workspace ws;
-        ws.write("prog.s", image_199990 + ascii('z', 20));
+        ws.write("prog.s", image_less_10 + ascii('z', 20));
         const Result r = ws.run({"prog.s", "-bin", "-0"});
         EXPECT_EQ(r.status, 201);
-        EXPECT_TRUE(ends_with(r.console, "\nRange check error : index 200000 outside table MEM_AR (0..199999, capacity 200000)\n"))
-            << r.console.substr(0, 300);
+        EXPECT_TRUE(ends_with(r.console, image_full())) << r.console.substr(0, 300);
         EXPECT_EQ(ws.files(), names({"prog.s"}));
     }
     {
@@ -276,10 +275,10 @@ TEST(HardeningInputs, StringAcrossTheEndOfATableStopsAtTheFirstByteBeyond) {
 
 TEST(HardeningInputs, AlignmentToTheEndOfTheCodeImageStillAssembles) {
     Workspace ws;
-    ws.write("prog.s", "NOP\r\n.ALIGN 200000\r\n");
+    ws.write("prog.s", "NOP\r\n.ALIGN " + std::to_string(kImageBytes) + "\r\n");
     const Result r = ws.run({"prog.s", "-bin", "-0"});
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(ws.read("code.bin").size(), 200000u);
+    EXPECT_EQ(ws.read("code.bin").size(), static_cast<std::size_t>(kImageBytes));
 }
 
 TEST(HardeningInputs, SourceThatIsNoRegularFileIsRefused) {

@@ -316,12 +316,14 @@ TEST(DisplacementPasses, LastRecordAndLastReferenceNeedTheirEndElement) {
     const struct {
         const char* what;
         std::string fits, stops;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"records", lines_of("NOP", 29999), lines_of("NOP", 30000),
-         "\nRange check error : index 30001 outside table INST_ADR (1..30000, capacity 30000)\n"},
-        {"references", "L: NOP\n" + lines_of("BR L", 9999), "L: NOP\n" + lines_of("BR L", 10000),
-         "\nRange check error : index 10001 outside table SOURCE_INS (1..10000, capacity 10000)\n"},
+        {"records", lines_of("NOP", kRecords - 1), lines_of("NOP", kRecords),
+         "\nRange check error : index " + std::to_string(kRecords + 1) + " outside table INST_ADR (1.." +
+             std::to_string(kRecords) + ", capacity " + std::to_string(kRecords) + ")\n"},
+        {"references", "L: NOP\n" + lines_of("BR L", kReferences - 1), "L: NOP\n" + lines_of("BR L", kReferences),
+         "\nRange check error : index " + std::to_string(kReferences + 1) + " outside table SOURCE_INS (1.." +
+             std::to_string(kReferences) + ", capacity " + std::to_string(kReferences) + ")\n"},
     };
     for (const auto& c : cases) {
         Workspace ws;

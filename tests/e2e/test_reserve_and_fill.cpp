@@ -298,15 +298,18 @@ TEST(ReserveAndFillErrors, ConsoleAndEditorLines) {
     }
 }
 
-// Space beyond the code image's 200,000 bytes stops the run at the first
-// byte beyond it, however large the count: a count of words or double
-// words that is larger than 32 bits in bytes too. Space that ends exactly
-// at the end fits.
+// Space beyond the code image's capacity stops the run at the first byte
+// beyond it, however large the count: a count of words or double words that
+// is larger than 32 bits in bytes too. Space that ends exactly at the end
+// fits.
 TEST(ReserveAndFillErrors, SpaceBeyondTheCodeImageIsAFullCodeImage) {
-    const std::string full = "\nRange check error : index 200000 outside table MEM_AR (0..199999, capacity 200000)\n";
-    for (const std::string source : {"NOP\r\n.SPACE 200000\r\n", ".SPACE 200001,1\r\n", ".BLKW 100001\r\n",
-                                     ".BLKD 50001\r\n", ".SPACE 2147483647\r\n", ".BLKW 2147483647\r\n",
-                                     ".BLKD 1073741824\r\n", ".BLKD 1073741825\r\n"}) {
+    const std::string full = image_full();
+    const std::string n = std::to_string(kImageBytes);
+    for (const std::string& source :
+         {"NOP\r\n.SPACE " + n + "\r\n", ".SPACE " + std::to_string(kImageBytes + 1) + ",1\r\n",
+          ".BLKW " + std::to_string(kImageBytes / 2 + 1) + "\r\n", ".BLKD " + std::to_string(kImageBytes / 4 + 1) + "\r\n",
+          std::string(".SPACE 2147483647\r\n"), std::string(".BLKW 2147483647\r\n"), std::string(".BLKD 1073741824\r\n"),
+          std::string(".BLKD 1073741825\r\n")}) {
         Workspace ws;
         ws.write("prog.s", source);
         const Result r = ws.run({"prog.s", "-bin", "-0"});
@@ -315,13 +318,14 @@ TEST(ReserveAndFillErrors, SpaceBeyondTheCodeImageIsAFullCodeImage) {
         EXPECT_EQ(r.console.substr(r.console.size() - full.size()), full) << source;
         EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"}) << source;
     }
-    for (const std::string source : {"NOP\r\n.SPACE 199999,X'77\r\n", ".BLKD 50000\r\n"}) {
+    for (const std::string& source :
+         {"NOP\r\n.SPACE " + std::to_string(kImageBytes - 1) + ",X'77\r\n", ".BLKD " + std::to_string(kImageBytes / 4) + "\r\n"}) {
         Workspace ws;
         ws.write("prog.s", source);
         const Result r = ws.run({"prog.s", "-bin", "-0"});
         EXPECT_EQ(r.status, 0) << source;
         const std::string image = ws.read("code.bin");
-        ASSERT_EQ(image.size(), 200000u) << source;
+        ASSERT_EQ(image.size(), static_cast<std::size_t>(kImageBytes)) << source;
         EXPECT_EQ(image.back(), source[0] == 'N' ? '\x77' : '\0') << source;
     }
 }

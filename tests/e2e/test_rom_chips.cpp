@@ -361,6 +361,21 @@ TEST(LargeRoms, SizeOptionsUpTo512Kbytes) {
     }
 }
 
+// A ROM of 512 kbytes filled with code, one NOP (A2) a byte, and written as
+// its four chips.
+TEST(LargeRoms, A512KbyteRomFullOfCode) {
+    std::string source;
+    for (int i = 0; i < 512 * 1024; ++i) source += "NOP\n";
+    Workspace ws;
+    ws.write("prog.s", source);
+    const Result r = ws.run({"prog.s", "-512", "-bin", "-lanes", "4"});
+    EXPECT_EQ(r.status, 0) << r.console.substr(0, 300);
+    EXPECT_EQ(r.console, ok_console({.lines = 512 * 1024, .bytes = 512 * 1024, .opcodes = 512 * 1024}));
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_TRUE(ws.read(std::string("code_").append(std::to_string(k)).append(".bin")) == Bytes(128 * 1024, '\xA2'))
+            << k;
+}
+
 // ---------------------------------------------------------------------------
 // The C array
 

@@ -36,5 +36,21 @@ TEST(SmallLettersFolded, CinvOperandBeginningWithAnOptionLetter) {
     });
 }
 
+// A label at the start of a line is the lookahead the previous statement's
+// last token leaves: after a quoted item, after a token holding a quote,
+// after a closing parenthesis with a tab before the label. The first
+// letter is folded there too (a and z, the ends of the range), and so is a
+// letter within a name.
+TEST(SmallLettersFolded, LabelsAfterEveryKindOfLastToken) {
+    expect_images({
+        {" .BYTE 'x'\r\nzed: .BYTE 'y'\r\nabc: .BYTE ZED,ABC\r\n", "78 79 01 02"},
+        {" .DOUBLE X'1F\r\nzed: .DOUBLE X'2F\r\nabc: .BYTE ZED,ABC\r\n",
+         "1F 00 00 00 2F 00 00 00 04 08"},
+        // MOVD R1,8(R0): 17 0A 08.
+        {" MOVD R1,8(R0)\r\n\tzed: MOVD R1,8(R0)\r\n\tabc: .BYTE ZED,ABC\r\n", "17 0A 08 17 0A 08 03 06"},
+        {" NOP\r\nfiz: NOP\r\nfa: .BYTE FIZ,FA\r\n", "A2 A2 01 02"},
+    });
+}
+
 }  // namespace
 }  // namespace velmot::e2e

@@ -145,6 +145,32 @@ TEST(SymbolFile, NotWrittenByAFailedRun) {
     }
 }
 
+// A name that holds a control character, DEL or a character of 8 bits is
+// a syntax error where it is defined (its token shown as written), so that
+// no symbol file carries it; the name's first twelve characters and those
+// beyond them alike.
+TEST(SymbolFile, NameOfAnUnprintableCharacterIsAnErrorWhereItIsDefined) {
+    const struct {
+        const char* what;
+        std::string line;  // the second line of the source
+        std::string error;  // on standard error
+    } cases[] = {
+        {"a label with an 8-bit character", "L\xE4: NOP", "prog.s:2:1: error: Syntax Error at 'L\xE4'"},
+        {"a label with DEL", "L\x7F: NOP", "prog.s:2:1: error: Syntax Error at 'L\x7F'"},
+        {"a NUL beyond a long label's twelfth character", std::string("ABCDEFGHIJKLMN\0P: NOP", 22),
+         std::string("prog.s:2:1: error: Syntax Error at 'ABCDEFGHIJKLMN\0P'", 53)},
+        {"a constant with an 8-bit character", "K\xE4 .EQU 5", "prog.s:2:1: error: Syntax Error at 'K\xE4'"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws;
+        ws.write("prog.s", " NOP\r\n" + c.line + "\r\n NOP\r\n");
+        const Result r = ws.run({"prog.s", "-sym"});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.errors, c.error + "\n") << c.what;
+        EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"}) << c.what;
+    }
+}
+
 TEST(SymbolFile, RefusedWhenItNamesAnotherFileOfTheRun) {
     struct Case {
         const char* what;

@@ -224,8 +224,9 @@ const ErrorCase kErrorCases[] = {
     {"thirteen characters are significant", {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLM"},
      "ABCDEFGHIJKLM", " Label already defined", 3},
     {"a second definition", {"LOOP", "X", "LOOP"}, padded("LOOP"), " Label already defined", 3},
-    {"names that differ only in bit 7", {"ABC", "\xC1" "BC"}, padded("\xC1" "BC"),
-     " Label already defined", 2},
+    // (packed in seven bits it would be ABC again: a character of 8 bits is
+    // an error of the name itself, which no symbol file may carry)
+    {"a name with a character of 8 bits", {"ABC", "\xC1" "BC"}, "\xC1" "BC", " Syntax Error", 1},
     {"the colon alone packs like the sentinel", {""}, padded(""), " Label already defined", 1},
     {"control character", {"A\x01" "B"}, "", " Syntax Error", 0},
     {"character below the blank", {"OK", "\x1F"}, "", " Syntax Error", 1},

@@ -94,12 +94,14 @@ TEST(RunState, ARunAfterABusyOneWritesWhatItWritesFirst) {
 TEST(RunState, EveryTableIndexIsStillChecked) {
     RESET_RUN_STATE();
     std::string console;
+    // The code image, the records and the label references hold a ROM of 512
+    // kbytes full of code.
     EXPECT_EQ(run_until_stop([] { G.SOURCE_PLACE[MAX_SLAB + 1].line = 2; }, console), 201);
-    EXPECT_EQ(console, "\nRange check error : index 10001 outside table SOURCE_PLACE (1..10000, capacity 10000)\n");
+    EXPECT_EQ(console, "\nRange check error : index 262145 outside table SOURCE_PLACE (1..262144, capacity 262144)\n");
     EXPECT_EQ(run_until_stop([] { (void)G.MEM_AR.range(0, MAX_BYTE + 1); }, console), 201);
-    EXPECT_EQ(console, "\nRange check error : index 200000 outside table MEM_AR (0..199999, capacity 200000)\n");
+    EXPECT_EQ(console, "\nRange check error : index 2097152 outside table MEM_AR (0..2097151, capacity 2097152)\n");
     EXPECT_EQ(run_until_stop([] { (void)G.INST_MEM.range(0, 5); }, console), 201);
-    EXPECT_EQ(console, "\nRange check error : index 0 outside table INST_MEM (1..30000, capacity 30000)\n");
+    EXPECT_EQ(console, "\nRange check error : index 0 outside table INST_MEM (1..524289, capacity 524289)\n");
 }
 
 }  // namespace

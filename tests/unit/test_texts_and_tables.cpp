@@ -4,6 +4,7 @@
 // checked, the first and the last one included.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -117,6 +118,26 @@ TEST(Tables, FirstAndLastIndexAreInsideTheRange) {
             << f.what;
     }
     RESET_RUN_STATE();
+}
+
+// Entries whose initial value is not zero bytes are built on first use:
+// each table builds its own entries and none of its neighbour's, whose
+// storage lies right before its own.
+TEST(Tables, EntriesBuiltOnFirstUseStayInsideTheirTable) {
+    struct Marked {
+        int32_t value = 7;
+    };
+    Table<Marked, 1, 4> first("FIRST");
+    Table<Marked, 1, 4> second("SECOND");
+    Table<Marked, 0, 2> third("THIRD");
+    first[4].value = 41;
+    EXPECT_EQ(first[1].value, 7);
+    EXPECT_EQ(second[1].value, 7);
+    second[4].value = 42;
+    EXPECT_EQ(third[2].value, 7);
+    EXPECT_EQ(third[0].value, 7);
+    EXPECT_EQ(first[4].value, 41);
+    EXPECT_EQ(second[4].value, 42);
 }
 
 }  // namespace

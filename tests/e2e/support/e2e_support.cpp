@@ -193,6 +193,16 @@ std::string error_line(int line, const std::string& token, const std::string& te
     return "Error in line " + std::to_string(line) + " : *" + token + "*" + text + " (" + file + ")";
 }
 
+std::string image_full(long index) {
+    return std::string("\nRange check error : index ")
+        .append(std::to_string(index))
+        .append(" outside table MEM_AR (0..")
+        .append(std::to_string(kImageBytes - 1))
+        .append(", capacity ")
+        .append(std::to_string(kImageBytes))
+        .append(")\n");
+}
+
 std::string key(const std::string& token) { return token + std::string(7, ' '); }
 
 std::string pad12(const std::string& name) { return name + std::string(12 - name.size(), ' '); }

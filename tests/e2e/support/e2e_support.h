@@ -105,6 +105,16 @@ std::string key(const std::string& token);
 // A label name blank-filled to twelve characters.
 std::string pad12(const std::string& name);
 
+// The capacities of the code image (bytes), of the statement records and of
+// the label references: a ROM of 512 kbytes, the largest, full of code, a
+// record for each byte, a reference for every two and four bytes of code
+// image for each.
+constexpr long kImageBytes = 2097152;
+constexpr long kRecords = 524289;
+constexpr long kReferences = 262144;
+// The range check's line for index `index` beyond the code image.
+std::string image_full(long index = kImageBytes);
+
 // ---------------------------------------------------------------------------
 // Reference images
 
