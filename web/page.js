@@ -3,18 +3,20 @@
 // in the chosen format and ROM size.
 "use strict";
 
-// Each format: its options on the command line and its default file name.
+// Each format: its number in the library, its default file name and type.
 const FORMATS = {
-  hex: { options: "", file: "boot_rom.txt", type: "text/plain" },
-  mif: { options: "-mif", file: "bootcode.mif", type: "text/plain" },
-  bin: { options: "-bin", file: "code.bin", type: "application/octet-stream" },
-  ihex: { options: "-ihex", file: "image.hex", type: "text/plain" },
-  srec: { options: "-srec", file: "image.srec", type: "text/plain" },
-  coe: { options: "-coe", file: "bootcode.coe", type: "text/plain" },
+  hex: { format: 1, file: "boot_rom.txt", type: "text/plain" },
+  mif: { format: 0, file: "bootcode.mif", type: "text/plain" },
+  bin: { format: 2, file: "code.bin", type: "application/octet-stream" },
+  ihex: { format: 3, file: "image.hex", type: "text/plain" },
+  srec: { format: 4, file: "image.srec", type: "text/plain" },
+  coe: { format: 5, file: "bootcode.coe", type: "text/plain" },
+  carray: { format: 6, file: "image.h", type: "text/plain" },
 };
 
 const $ = (id) => document.getElementById(id);
 const source = $("source");
+const SOURCE_NAME = "prog.s";
 
 // What the test of the page and a user's script can see: the source that
 // the outputs shown belong to.
@@ -25,16 +27,17 @@ let download = null; // the image file of the last run: { name, bytes, type }
 
 // One run of the assembler on the source; the outputs stay in the module
 // until the next run.
-function run(text, options, file) {
-  const status = velmot.ccall("velmot_assemble", "number", ["string", "string", "string"], [text, options, file]);
-  const bytes = velmot.HEAPU8.slice(velmot._velmot_image_data(), velmot._velmot_image_data() + velmot._velmot_image_size());
+function run(text, format, rom, listing, keepGoing) {
+  const status = velmot.ccall("velmot_assemble", "number", ["string", "number", "number", "number", "number"],
+                              [text, format, rom, listing ? 1 : 0, keepGoing ? 1 : 0]);
+  const data = velmot._velmot_image_data();
   return {
     status,
     written: velmot._velmot_image_written() !== 0,
-    bytes,
+    bytes: velmot.HEAPU8.slice(data, data + velmot._velmot_image_size()),
     listing: velmot.UTF8ToString(velmot._velmot_listing()),
     console: velmot.UTF8ToString(velmot._velmot_console()),
-    diagnostics: velmot.UTF8ToString(velmot._velmot_diagnostics()),
+    diagnostics: JSON.parse(velmot.UTF8ToString(velmot._velmot_diagnostics())),
   };
 }
 
@@ -84,28 +87,29 @@ function selectLine(line) {
   source.scrollTop = Math.max(0, (line - 3) * lineHeight);
 }
 
-// The diagnostics, "FILE:LINE:COLUMN: SEVERITY: TEXT" a line, as links
-// that select their line in the source.
-function showDiagnostics(text) {
+// The diagnostics, "FILE:LINE:COLUMN: SEVERITY: TEXT" as the command writes
+// them to standard error; those of a line of the source are links that
+// select their line.
+function showDiagnostics(diagnostics) {
   const list = $("diagnostics");
   list.replaceChildren();
-  for (const line of text.split("\n")) {
-    if (line === "") continue;
+  for (const d of diagnostics) {
     const item = document.createElement("li");
-    const m = /^(.*):(\d+):(\d+): (error|warning): /.exec(line);
-    if (m) {
-      item.className = m[4];
+    item.className = d.severity;
+    const text = d.file === "" ? "velmot: " + d.severity + ": " + d.text
+      : d.file + ":" + d.line + ":" + d.column + ": " + d.severity + ": " + d.text;
+    if (d.file === SOURCE_NAME && d.line > 0) {
       const link = document.createElement("a");
       link.href = "#";
-      link.textContent = line;
-      link.dataset.line = m[2];
+      link.textContent = text;
+      link.dataset.line = String(d.line);
       link.addEventListener("click", (e) => {
         e.preventDefault();
-        selectLine(Number(m[2]));
+        selectLine(d.line);
       });
       item.appendChild(link);
     } else {
-      item.textContent = line;
+      item.textContent = text;
     }
     list.appendChild(item);
   }
@@ -115,16 +119,14 @@ function assemble() {
   if (!velmot) return;
   const text = source.value;
   const format = FORMATS[$("format").value];
-  const rom = "-" + $("rom").value;
+  const rom = Number($("rom").value);
   // The image shown: the binary image of its own size, and the listing.
-  const shown = run(text, "-bin -0 -list -code", "code.bin");
+  const shown = run(text, FORMATS.bin.format, 0, true, false);
   // The image file in the chosen format and ROM size; its console is the command's.
-  const chosen = format === FORMATS.bin && rom === "-0"
-    ? shown
-    : run(text, (format.options + " " + rom).trim(), format.file);
+  const chosen = run(text, format.format, rom, false, false);
   let diagnostics = chosen.diagnostics;
-  // After an error, every error of the source (the run writes no file).
-  if (!chosen.written && chosen.status === 1) diagnostics = run(text, "-k " + rom, format.file).diagnostics;
+  // After an error, every error of the source (such a run writes no file).
+  if (chosen.status === 1) diagnostics = run(text, format.format, rom, false, true).diagnostics;
 
   $("image").textContent = shown.written ? hexLines(shown.bytes) : "";
   $("listing").textContent = shown.listing;

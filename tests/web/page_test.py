@@ -58,6 +58,7 @@ DOWNLOADS = [
     ("ihex", "0", ["-ihex", "-0"], "image.hex"),
     ("srec", "1", ["-srec", "-1"], "image.srec"),
     ("coe", "0", ["-coe", "-0"], "bootcode.coe"),
+    ("carray", "64", ["-carray", "-64"], "image.h"),
 ]
 
 
