@@ -13,8 +13,10 @@ set(VELMOT_TARGET_ROOT /usr/${VELMOT_TARGET_TRIPLE})
 set(CMAKE_C_COMPILER ${VELMOT_TARGET_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${VELMOT_TARGET_TRIPLE}-g++)
 
-# Libraries and headers of the target only; programs of this machine.
-set(CMAKE_FIND_ROOT_PATH ${VELMOT_TARGET_ROOT})
+# Libraries, headers and packages of the target only (the cross compiler's
+# folder, and the prefixes given for the target's own packages in
+# CMAKE_PREFIX_PATH); programs of this machine.
+set(CMAKE_FIND_ROOT_PATH ${VELMOT_TARGET_ROOT} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
