@@ -494,6 +494,19 @@ struct NameHash {
     }
 };
 
+// The image formats, the values of OUTFORM: the rows of the format table
+// (output/formats.h).
+enum ImageFormatId : int32_t {
+    FORMAT_MIF = 0,
+    FORMAT_HEX_TEXT = 1,  // the default
+    FORMAT_BINARY = 2,
+    FORMAT_INTEL_HEX = 3,
+    FORMAT_SRECORDS = 4,
+    FORMAT_COE = 5,
+    FORMAT_C_ARRAY = 6,
+    FORMAT_COUNT  // the number of formats
+};
+
 // -------------------------------------------------------------- run state
 struct RunState {
     RunState();
@@ -501,7 +514,7 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;  // image format: its row in the format table (output/formats.h), hex text by default
+    int32_t OUTFORM = FORMAT_HEX_TEXT;  // image format: its row in the format table (output/formats.h)
     std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
     int32_t LANES = 1;       // -lanes: byte lanes written as one file each; 1: the image as one file
