@@ -224,7 +224,7 @@ void WR_LIST(bool succeeded) {
     const int32_t count = G.LIST_COU;
     const char* const text = count > 0 ? LIST_TEXT(1, count) : nullptr;  // text[i - 1]: position i
 
-    OutputFile file(G.FIRST_ARG + ".LST");
+    OutputFile file(G.OUTPUT_STEM + ".LST");
     char* p = file.start();
     skipped_lines = {G.LIST_SKIPPED.data(), G.LIST_SKIPPED.data() + G.LIST_SKIPPED.size()};
     const int32_t first = G.LIST_INST[1];

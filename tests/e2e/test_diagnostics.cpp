@@ -87,6 +87,21 @@ TEST(Diagnostics, EveryErrorAndWarningHasAnEditorLine) {
     }
 }
 
+// An operand left empty is a syntax error on its line: the last line of
+// the file, or a line with the next item after it.
+TEST(Diagnostics, EmptyOperandIsReportedOnItsLine) {
+    for (const char* source : {" MOVD ,R1\r\n", " .BYTE 1, ,2\r\n NOP\r\n"}) {
+        Workspace ws;
+        ws.write("prog.s", source);
+        const Result r = ws.run({"prog.s"});
+        EXPECT_EQ(r.status, 1) << source;
+        const std::vector<std::string> errors = lines_of(r.errors);
+        ASSERT_EQ(errors.size(), 1u) << source << r.errors;
+        EXPECT_EQ(errors[0].rfind("prog.s:1:", 0), 0u) << source << errors[0];
+        EXPECT_NE(errors[0].find(": error: Syntax Error at ''"), std::string::npos) << source << errors[0];
+    }
+}
+
 TEST(Diagnostics, ConsoleStaysAsItWas) {
     Workspace ws;
     ws.write("prog.s", "MEID R0,R1\r\n\r\nNOP\r\n");

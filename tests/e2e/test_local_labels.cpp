@@ -153,6 +153,11 @@ TEST(LocalLabels, ReferencesWithoutTheirDefinitionAreErrors) {
          "prog.s:1:4: error: Destination of 3B not defined\n"
          "prog.s:4:4: error: Destination of 3F not defined\n"
          "prog.s:7:5: error: Destination of 1 is ambiguous: 1: is defined 2 times (write 1B or 1F)\n"},
+        // only B and F after the number make a local reference
+        {"a number with another letter", "1: NOP\nBR 1X\n",
+         "\r     2\n     1 Destination-Labels\n"
+         "Error : Destination of 1X           not defined !\n",
+         "prog.s:2:4: error: Destination of 1X not defined\n"},
         // the search for the name as written fails at position 0 of a
         // table of one label (LIMES 0, START 1)
         {"a data term", "4: .DOUBLE 4F-4B\n",

@@ -95,6 +95,9 @@ const OptCase kMergedLabels[] = {
     {".OPT_ON\nLAB: NOP\nMOVD LAB,R0\nNEGD R0,R2", "A2 4E A3 D8 7F", 2},
     {".OPT_ON\nMOVD LAB,R3\nCHECKD R0,4(SB),R3\nLAB: NOP", "EE C3 D6 04 05 A2", 2},
     {".OPT_ON\nMOVF LAB,F0\nADDF F0,F1\nLAB: NOP", "BE 41 D8 04 A2", 2},
+    // the move's local reference is withdrawn and the CHECK's bounds take
+    // its place first: each field still reaches its own label
+    {".OPT_ON\n1: NOP\nLAB: NOP\nMOVD 1B,R3\nCHECKD R0,LAB,R3", "A2 A2 EE C3 DE 7F 7E", 3},
 };
 
 TEST(Peephole, LabelReferenceOfTheMoveStillResolves) {

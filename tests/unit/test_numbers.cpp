@@ -98,6 +98,9 @@ const ZahlCase kZahlCases[] = {
     {"X'FFFFFFFF<0", true, 1, nullptr},   // -1 in 32 bits
     {"1&&0", true, 0, nullptr},
     {"0||2", true, 1, nullptr},
+    {"0||1", true, 1, nullptr},
+    {"0||0", true, 0, nullptr},
+    {"3&&1", true, 1, nullptr},
     {"1+1==2&&3>2", true, 1, nullptr},
     {"!0", true, 1, nullptr},
     {"!5+1", true, 1, nullptr},           // unary before +
