@@ -15,7 +15,7 @@
 ;   cp rom_1.bin roms/db32016/007346__0018.u15
 ;   mame db32016 -rompath roms -video none -sound none -nothrottle \
 ;        -seconds_to_run 5 -skip_gameinfo -j2 printer -prin out.txt
-; out.txt then holds the banner and "CHECKS 266 PASS".
+; out.txt then holds the banner and "CHECKS 279 PASS".
 
 UDATA   .EQU    X'C00000        ; UART data (low byte lane)
 USTAT   .EQU    X'C00002        ; UART status and command
@@ -596,6 +596,11 @@ CEND:   EXPECT  R5,2
         EXPECT  @SCRATCH+X'88,X'33333333
         MOVMD   DTAB,@SCRATCH+X'A0,4
         EXPECT  @SCRATCH+X'AC,X'44444444
+        ADDR    ASC1+3,R1       ; backwards, from the last byte
+        MOVD    SCRATCH+X'F3,R2
+        MOVQD   4,R0
+        MOVSB   [B]
+        EXPECT  @SCRATCH+X'F0,X'44434241
         ADDR    ASC1,R1
         ADDR    ASC1,R2
         MOVQD   7,R0
@@ -667,6 +672,27 @@ NOMERGE: ADDD   R0,R5           ; a label between: no merge
         .OPT_OFF
         EXPECT  R0,12
         EXPECT  R5,X'16+12
+        MOVD    5,R1
+        MOVD    99,R0
+        ADDQD   1,@CHECKNO
+        .OPT_ON
+        MOVQD   5,R0
+        CMPD    R0,R1           ; CMPQD 5,R1
+        .OPT_OFF
+        BEQ     1F
+        BSR     FAILED
+1:      MOVD    X'0FF0,@SCRATCH+X'E0
+        MOVD    X'3C3C,R1
+        MOVD    X'10000,R2
+        .OPT_ON
+        MOVD    @SCRATCH+X'E0,R0
+        ANDD    R0,R1           ; ANDD @SCRATCH+X'E0,R1
+        MOVD    @SCRATCH+X'E0,R0
+        SUBD    R0,R2           ; SUBD @SCRATCH+X'E0,R2
+        .OPT_OFF
+        EXPECT  R1,X'0C30
+        EXPECT  R2,X'F010
+        EXPECT  R0,99
 
 ; ------------------------------------------------------ floating point
         MOVF    1.5,F0
@@ -774,6 +800,34 @@ NOMERGE: ADDD   R0,R5           ; a label between: no merge
         MOVL    F6,@SCRATCH+X'C8
         EXPECT  @SCRATCH+X'CC,X'406F5000        ; 250.5
         EXPECT  @SCRATCH+X'C8,0
+        MOVD    -6,@SCRATCH+X'E4
+        MOVF    2.75,@SCRATCH+X'E8
+        MOVQD   0,R1
+        MOVD    99,R0
+        .OPT_ON
+        MOVD    @SCRATCH+X'E4,R0
+        MOVDF   R0,F3           ; MOVDF @SCRATCH+X'E4,F3
+        MOVF    @SCRATCH+X'E8,F2
+        TRUNCFD F2,R1           ; TRUNCFD @SCRATCH+X'E8,R1
+        .OPT_OFF
+        MOVF    F3,@SCRATCH+X'C0
+        EXPECT  @SCRATCH+X'C0,X'C0C00000        ; -6.0
+        EXPECT  R1,2
+        EXPECT  R0,99
+        MOVF    F2,@SCRATCH+X'C0
+        EXPECT  @SCRATCH+X'C0,X'40200000        ; F2 keeps 2.5
+        ; byte and word integers
+        MOVBF   -3,F1
+        MOVF    F1,@SCRATCH+X'C0
+        EXPECT  @SCRATCH+X'C0,X'C0400000        ; -3.0
+        MOVWL   1000,F4
+        MOVL    F4,@SCRATCH+X'C8
+        EXPECT  @SCRATCH+X'CC,X'408F4000        ; 1000.0
+        MOVD    -1,R2
+        TRUNCFB F0,R2
+        EXPECT  R2,X'FFFFFF03                   ; 3, the upper bytes kept
+        ROUNDLW F4,R2
+        EXPECT  R2,X'FFFF0000+1000
 
 ; -------------------------------------------- data and alignment fill
         MOVZBD  BY2,R0

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "diagnostics/hints.h"
 #include "state/state.h"
 
 namespace velmot {
@@ -300,6 +301,12 @@ void RELEASE_DIAGNOSTICS() {
     G.DIAGNOSTIC_RECORDS = std::move(kept);
 }
 
+void WRITE_NOTE(const SourcePlace& place, const std::string& text) {
+    const SourcePlace at = in_file(place);
+    DIAGNOSTICS() << file_name(at.file) << ':' << at.line << ':' << at.column << ": note: " << text << '\n';
+    KEEP_RECORD(file_name(at.file), at.line, at.column, "note", text);
+}
+
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at) {
     begin_record(reading_order(place), false);
     const SourcePlace at = in_file(place);
@@ -348,7 +355,9 @@ void SHOW_NOT_DEFINED(int32_t high, int32_t middle, int32_t low, int16_t long_id
     }
     CONSOLE() << " not defined !\n";
     G.ERROR = true;
-    WRITE_DIAGNOSTIC(place, "error", what + PACKED_NAME(high, middle, low, long_id) + " not defined", list_at);
+    const std::string name = PACKED_NAME(high, middle, low, long_id);
+    WRITE_DIAGNOSTIC(place, "error", what + name + " not defined", list_at);
+    NOTE_UNDEFINED_NAME(name, place);
 }
 
 std::string PACKED_NAME(int32_t high, int32_t middle, int32_t low, int16_t long_id) {

@@ -111,6 +111,10 @@ void SHOW_WARNING(int32_t size, const SourcePlace& place);
 // token read).
 void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::string& text, int32_t list_at = -1);
 
+// A note that belongs to the line just written by WRITE_DIAGNOSTIC (it stays
+// with it when -k holds the lines): "FILE:LINE:COLUMN: note: TEXT".
+void WRITE_NOTE(const SourcePlace& place, const std::string& text);
+
 // -k: from here on the lines for editors are held, and RELEASE_DIAGNOSTICS
 // writes them at the end of the run in the order the source is read (by
 // line and column, an include file's or an expansion's lines at the place

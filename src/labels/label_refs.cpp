@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagnostics/diagnostics.h"
+#include "diagnostics/hints.h"
 #include "labels/label_table.h"
 #include "image/code_image.h"
 #include "reader/expressions.h"
@@ -100,8 +101,8 @@ void WR_LAB(std::string_view text, const SourcePlace& place, int32_t offset) {
                 n = n * 10 + static_cast<uint32_t>(static_cast<unsigned char>(stl[i]) - 48);
             if (stl[1] == '-') n = 0u - n;
             WR_DISP(static_cast<int32_t>(n), &place);
-        } else {
-            SHOW_ERROR_AT_OPERAND(SYNTAX, place);
+        } else if (SHOW_ERROR_AT_OPERAND(SYNTAX, place)) {
+            NOTE_UNDEFINED_NAME(stl, place);  // $5: a number written as another assembler writes it
         }
         return;
     }

@@ -73,6 +73,16 @@ constexpr HandlerIndex HANDLERS;
 
 DirectiveHandler DIRECTIVE_HANDLER(StatementClass cls) { return HANDLERS.by_class[cls]; }
 
+std::vector<std::string_view> FURTHER_DIRECTIVE_NAMES() {
+    std::vector<std::string_view> names;
+    for (const DirectiveRow& d : FURTHER_DIRECTIVES) {
+        std::string_view name(d.name, 8);
+        name = name.substr(0, name.find(' '));
+        names.push_back(name);
+    }
+    return names;
+}
+
 const DirectiveRow* FIND_DIRECTIVE(std::string_view st8) {
     for (const DirectiveRow& d : FURTHER_DIRECTIVES)
         if (st8 == std::string_view(d.name, 8)) return &d;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "encoding/opcode_table.h"
 
@@ -28,5 +29,8 @@ DirectiveHandler DIRECTIVE_HANDLER(StatementClass cls);
 
 // The further directive whose 8-character key is st8, or nullptr.
 const DirectiveRow* FIND_DIRECTIVE(std::string_view st8);
+
+// The names of the further directives (without the blanks of their keys).
+std::vector<std::string_view> FURTHER_DIRECTIVE_NAMES();
 
 }  // namespace velmot

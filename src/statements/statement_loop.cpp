@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagnostics/diagnostics.h"
+#include "diagnostics/hints.h"
 #include "encoding/encoders.h"
 #include "encoding/opcode_table.h"
 #include "labels/label_table.h"
@@ -23,7 +24,9 @@ namespace {
 // Class 54: name .EQU value, or an unknown mnemonic.
 void constant_definition() {
     if (G.C != '.') {
-        SHOW_ERROR(SYNTAX);
+        std::string_view name = G.ST.view();
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (SHOW_ERROR(SYNTAX)) NOTE_UNKNOWN_INSTRUCTION(name, G.TOKEN_PLACE);
         return;
     }
     G.OLD_ST = G.ST;
@@ -140,7 +143,25 @@ bool DEFINE_CONSTANT(std::string_view name, std::string_view value, std::string&
     return true;
 }
 
+namespace {
+
+// What an unknown mnemonic may have been meant to be: the rows of the opcode
+// table, the further directives and the macros defined.
+std::vector<std::string_view> vocabulary() {
+    std::vector<std::string_view> names;
+    for (const OpcodeRow& r : OPCODE_ROWS) {
+        std::string_view name(r.OPCODE);
+        names.push_back(name.substr(0, name.find(' ')));
+    }
+    for (const std::string_view d : FURTHER_DIRECTIVE_NAMES()) names.push_back(d);
+    for (const auto& [name, index] : G.MACRO_INDEX) names.push_back(name);
+    return names;
+}
+
+}  // namespace
+
 void STATEMENT_LOOP() {
+    SET_VOCABULARY(vocabulary);
     for (;;) {
         // An include file that ends without a final line end hands back here.
         if (G.INC_FILE && G.INFI.eof()) END_INCLUDE();

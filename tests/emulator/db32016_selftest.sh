@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Runs examples/db32016/selftest.s on MAME's emulation of National's DB32016
-# board (NS32016, NS32081, i8251): velmot assembles it into a 32 KB ROM
-# image, the image is split into the board's two EPROMs (even and odd
-# bytes), mame runs the board headless for five emulated seconds and
+# board (NS32016, NS32081, i8251): velmot assembles it into the board's two
+# EPROMs of 16 KiB (-lanes 2: even and odd bytes of a 32 KB ROM), mame runs
+# the board headless for five emulated seconds and
 # captures the UART's output, and the output must be the banner and the
 # line of a complete, passing run. Where mame is missing the test is
 # skipped (exit status 77), and says so.
 #
-#   db32016_selftest.sh VELMOT SELFTEST.S
+#   db32016_selftest.sh VELMOT... SELFTEST.S
+# VELMOT... is the command that starts velmot (in a cross build, the
+# emulator and its arguments first).
 # MAME names the mame binary; otherwise it is looked for on the PATH and in
 # /usr/games (where Debian's package puts it).
 set -u
-velmot=$1
-source=$2
-expected=$'VELMOT SELFTEST\r\nCHECKS 266 PASS\r\n'
+velmot=("${@:1:$#-1}")
+source=${!#}
+expected=$'VELMOT SELFTEST\r\nCHECKS 279 PASS\r\n'
 
 mame=${MAME:-}
 [ -n "$mame" ] || mame=$(command -v mame 2>/dev/null)
@@ -29,20 +31,14 @@ cd "$work" || exit 1
 
 # The two EPROMs of the board's default BIOS set: u18 holds the even
 # bytes, u15 the odd bytes, 16 KiB each.
-if ! "$velmot" "$source" rom.bin -bin -32 >velmot.log 2>&1; then
+if ! "${velmot[@]}" "$source" rom.bin -bin -32 -lanes 2 >velmot.log 2>&1; then
   cat velmot.log
   echo "velmot could not assemble $source"
   exit 1
 fi
 mkdir -p roms/db32016
-python3 - rom.bin <<'PY' || exit 1
-import sys
-image = open(sys.argv[1], 'rb').read()
-assert len(image) == 32768, len(image)
-open('rom_0.bin', 'wb').write(image[0::2])
-open('rom_1.bin', 'wb').write(image[1::2])
-PY
 for lane in rom_0.bin rom_1.bin; do
+  [ -f "$lane" ] || { cat velmot.log; echo "velmot wrote no $lane"; exit 1; }
   size=$(stat -c %s "$lane")
   [ "$size" -eq 16384 ] || { echo "$lane has $size bytes, not 16384"; exit 1; }
 done
@@ -75,4 +71,4 @@ if [ "$actual" != "$expected" ]; then
   tail -20 mame.log
   exit 1
 fi
-echo "the DB32016 ran the self-test: CHECKS 266 PASS"
+echo "the DB32016 ran the self-test: CHECKS 279 PASS"
