@@ -46,6 +46,8 @@ struct Options {
     bool listing_code = false;  // -code: the listing shows the code bytes
     bool symbols = false;     // -sym: the symbol file, named after the source with ".SYM" appended
     bool keep_going = false;  // -k: the reading pass goes on after an error
+    bool quiet = false;       // -q: no console text unless the run fails (then all of it)
+    bool make_rule = false;   // -MD: the make rule "IMAGE: SOURCE INCLUDE..." as the output IMAGE.d
     std::vector<std::string> include_dirs;  // -IFOLDER: searched for include files, in order
     std::vector<std::string> defines;       // -DNAME or -DNAME=VALUE, without the -D
 };
@@ -78,7 +80,7 @@ struct Diagnostic {
 
 // An output of the run: a file as the command writes it.
 struct Output {
-    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", or "other"
+    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", "make rule", or "other"
     std::string name;   // its name, as the command names it
     std::string bytes;  // its content
 };
@@ -113,6 +115,9 @@ private:
 // system.
 Result assemble(const std::string& source_name, std::string_view source_text, const Options& options = {},
                 const IncludeReader& includes = {});
+
+// The version of the library and of the command built on it ("1.2.0").
+const char* version();
 
 // ------------------------------------------------------- the command line
 // The arguments of the command (without the program's name) as settings:

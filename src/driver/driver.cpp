@@ -1,16 +1,21 @@
 #include "driver/driver.h"
 
+#include <sys/stat.h>
+
 #include <iomanip>
 #include <iostream>
 #include <new>
 #include <ostream>
+#include <sstream>
 
 #include "diagnostics/diagnostics.h"
 #include "driver/info_options.h"
+#include "driver/option_table.h"
 #include "labels/displacement.h"
 #include "labels/label_refs.h"
 #include "listing/listing.h"
 #include "output/formats.h"
+#include "output/make_rule.h"
 #include "output/output_files.h"
 #include "output/symbol_file.h"
 #include "reader/include_files.h"
@@ -26,29 +31,6 @@ namespace {
 // this status.
 constexpr int ROM_TOO_SMALL_STATUS = 202;
 
-// The ROM size options and their sizes in kbytes.
-struct SizeOption {
-    const char* option;
-    int32_t kbytes;
-};
-constexpr SizeOption SIZE_OPTIONS[] = {{"-0", 0},   {"-1", 1},     {"-2", 2},     {"-4", 4},
-                                       {"-8", 8},   {"-16", 16},   {"-32", 32},   {"-64", 64},
-                                       {"-128", 128}, {"-256", 256}, {"-512", 512}};
-
-// The word width options and their widths in bits.
-struct WidthOption {
-    const char* option;
-    int32_t bits;
-};
-constexpr WidthOption WIDTH_OPTIONS[] = {{"-w8", 8}, {"-w16", 16}, {"-w32", 32}};
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The image file name: the one given, else the format's default name.
 std::string image_name(const Options& o) {
     if (!o.image.empty()) return o.image;
@@ -60,9 +42,7 @@ std::string image_name(const Options& o) {
 std::string unknown_setting(const Options& o) {
     const int format = static_cast<int>(o.format);
     if (format < 0 || format >= FORMAT_COUNT) return "unknown image format " + std::to_string(format);
-    bool size_known = false;
-    for (const SizeOption& s : SIZE_OPTIONS) size_known = size_known || o.rom_kbytes == s.kbytes;
-    if (!size_known) return "unknown ROM size of " + std::to_string(o.rom_kbytes) + " kbytes";
+    if (!IS_ROM_KBYTES(o.rom_kbytes)) return "unknown ROM size of " + std::to_string(o.rom_kbytes) + " kbytes";
     if (o.lanes != 1 && !IS_LANE_COUNT(o.lanes)) return "an image is split into 2 or 4 byte lanes, not " + std::to_string(o.lanes);
     if (o.fill < -1 || o.fill > 255) return "fill byte " + std::to_string(o.fill) + " outside 0..255";
     if (!IS_WORD_WIDTH(o.word_width)) return "unknown word width of " + std::to_string(o.word_width) + " bits";
@@ -100,6 +80,7 @@ bool scan_options(const CommandLine& command) {
     if (!command.errors.empty() || !why.empty()) return false;
     G.OUTFORM = static_cast<int32_t>(o.format);
     G.MIF_FILE = image_name(o);
+    G.MAKE_RULE = o.make_rule;
     G.ROM_SIZE = o.rom_kbytes * 1024;
     G.LANES = o.lanes;
     G.FILL_BYTE = static_cast<int16_t>(o.fill);
@@ -123,6 +104,10 @@ bool scan_options(const CommandLine& command) {
     return true;
 }
 
+// The name the listing and the symbol file are named after: "stdin" for
+// standard input.
+std::string output_stem(const std::string& first) { return first == "-" && !G.IN_MEMORY ? "stdin" : first; }
+
 // Whether an output of the run (the image, the listing, the symbol file)
 // goes to the program's standard output, before anything is written: the
 // console text must not mix into it.
@@ -130,10 +115,12 @@ bool output_to_standard_output(const CommandLine& command) {
     if (command.source.empty()) return false;
     const Options& o = command.options;
     if (!unknown_setting(o).empty()) return false;
-    bool image = false;
-    for (const std::string& name : IMAGE_FILE_NAMES(image_name(o), o.lanes)) image = image || IS_STANDARD_OUTPUT(name);
-    return image || (o.listing && IS_STANDARD_OUTPUT(command.source + ".LST")) ||
-           (o.symbols && IS_STANDARD_OUTPUT(command.source + ".SYM"));
+    const std::string name = image_name(o);
+    bool image = name == STANDARD_OUTPUT_NAME;
+    for (const std::string& lane : IMAGE_FILE_NAMES(name, o.lanes)) image = image || IS_STANDARD_OUTPUT(lane);
+    const std::string stem = output_stem(command.source);
+    return image || (o.listing && IS_STANDARD_OUTPUT(stem + ".LST")) || (o.symbols && IS_STANDARD_OUTPUT(stem + ".SYM")) ||
+           (o.make_rule && IS_STANDARD_OUTPUT(name + ".d"));
 }
 
 // True when the records have their addresses (the displacements were
@@ -166,6 +153,7 @@ bool write_files(std::ostream& out) {
     WRITE_IMAGE();
     if (G.LIST_FILE) WR_LIST(true);
     if (G.SYM_FILE) WR_SYMBOLS();
+    if (G.MAKE_RULE) WR_MAKE_RULE();
     COMMIT_OUTPUTS();
     out << ' ' << G.INST_ADR[G.INSTRUC + 1] << " bytes , " << G.OP_NUM << " opcodes , " << G.KONSTS
         << " consts.\n";
@@ -180,17 +168,25 @@ int run_assembly(const CommandLine& command) {
         write_usage(out);
         return 1;
     }
+    // For the command, "-" is standard input, named "<stdin>" in messages.
     G.FIRST_ARG = first;
-    G.MAIN_NAME.assign(first);
+    G.STDIN_SOURCE = first == "-" && !G.IN_MEMORY;
+    const std::string name = G.STDIN_SOURCE ? "<stdin>" : first;
+    G.OUTPUT_STEM = output_stem(first);
+    G.MAIN_NAME.assign(name);
     G.FILE_NAME = G.MAIN_NAME;
-    if (!OPEN_SOURCE(G.INFI, G.FIRST_ARG)) {
+    if (!(G.STDIN_SOURCE ? G.INFI.open_standard_input() : OPEN_SOURCE(G.INFI, G.FIRST_ARG))) {
         out << "%-I- Anything wrong with input-file !: " << first << '\n';
-        WRITE_RUN_DIAGNOSTIC("error", first + ": " + G.INFI.open_error());
+        WRITE_RUN_DIAGNOSTIC("error", name + ": " + G.INFI.open_error());
         out << "Sorry, but there was a bug ...\n";
         return 1;
     }
-    G.INPUT_FILES.push_back({G.FIRST_ARG, G.INFI.dev(), G.INFI.ino()});
-    G.SOURCE_NAMES.push_back(G.FIRST_ARG);
+    // Standard input is an input file of the run only where it is a file: a
+    // terminal or a pipe may well be standard output too.
+    struct stat in;
+    const bool regular = !G.STDIN_SOURCE || (::fstat(0, &in) == 0 && S_ISREG(in.st_mode));
+    G.INPUT_FILES.push_back({name, regular ? G.INFI.dev() : 0, regular ? G.INFI.ino() : 0});
+    G.SOURCE_NAMES.push_back(name);
     if (!scan_options(command)) {
         out << "Sorry, but there was a bug ...\n";
         return 1;
@@ -216,72 +212,7 @@ int run_assembly(const CommandLine& command) {
 
 }  // namespace
 
-CommandLine READ_COMMAND_LINE(const std::vector<std::string>& args) {
-    CommandLine command;
-    if (args.empty()) return command;
-    command.source = args[0];
-    Options& o = command.options;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.empty()) break;
-        if (a[0] != '-') {
-            o.image = a;
-            continue;
-        }
-        // Every rule is tested, none excludes another.
-        int fits = 0;
-        auto rule = [&fits](bool f) {
-            fits += f;
-            return f;
-        };
-        // The value of an option written as two arguments ("-lanes 2"); an
-        // empty one (which ends the scan) or none at all is missing.
-        bool stop = false;
-        auto value = [&](std::string& v, const char* what) {
-            if (i + 1 < args.size() && !args[i + 1].empty()) {
-                v = args[++i];
-                return true;
-            }
-            command.errors.push_back("option '" + a + "' needs a value: " + what);
-            stop = true;
-            return false;
-        };
-        if (rule(a == "-list")) o.listing = true;
-        if (rule(a == "-code")) o.listing_code = true;
-        for (const ImageFormat& f : FORMATS)
-            if (f.option != nullptr && rule(a == f.option)) o.format = static_cast<Format>(f.id);
-        for (const SizeOption& s : SIZE_OPTIONS)
-            if (rule(a == s.option)) o.rom_kbytes = s.kbytes;
-        for (const WidthOption& w : WIDTH_OPTIONS)
-            if (rule(a == w.option)) o.word_width = w.bits;
-        if (rule(a == "-lanes")) {
-            std::string v;
-            if (value(v, "2 or 4")) {
-                if (v == "2" || v == "4")
-                    o.lanes = v[0] - '0';
-                else
-                    command.errors.push_back("option '-lanes " + v + "': the image is split into 2 or 4 byte lanes");
-            }
-        }
-        if (rule(a == "-fill")) {
-            std::string v;
-            if (value(v, "two hexadecimal digits")) {
-                if (v.size() == 2 && hex_digit(v[0]) >= 0 && hex_digit(v[1]) >= 0)
-                    o.fill = hex_digit(v[0]) * 16 + hex_digit(v[1]);
-                else
-                    command.errors.push_back("option '-fill " + v +
-                                             "': the fill byte is two hexadecimal digits, such as FF");
-            }
-        }
-        if (rule(a == "-sym")) o.symbols = true;
-        if (rule(a == "-k")) o.keep_going = true;
-        if (rule(a.size() > 2 && a[1] == 'I')) o.include_dirs.push_back(a.substr(2));
-        if (rule(a.size() > 2 && a[1] == 'D')) o.defines.push_back(a.substr(2));
-        if (fits == 0) command.unrecognised.push_back(a);
-        if (stop) break;
-    }
-    return command;
-}
+CommandLine READ_COMMAND_LINE(const std::vector<std::string>& args) { return READ_OPTIONS(args); }
 
 int RUN(const CommandLine& command, const MemorySources* memory) {
     RESET_RUN_STATE();
@@ -291,10 +222,16 @@ int RUN(const CommandLine& command, const MemorySources* memory) {
         G.MAIN_TEXT = memory->main_text;
         G.READ_SOURCE = memory->read;
     }
-    // Console text to standard error when an output goes to standard output,
-    // decided before the banner.
+    // Decided before the banner: the console text goes to standard error
+    // when an output goes to standard output, and with -q it is held back
+    // and written only when the run fails, so that nothing of a failed run
+    // is lost.
     const bool console_moved = !in_memory && CONSOLE_IS_STANDARD_OUTPUT() && output_to_standard_output(command);
     if (console_moved) SET_CONSOLE(&std::cerr);
+    const bool quiet = command.options.quiet;
+    std::ostream* const console = CONSOLE_IS_STANDARD_OUTPUT() ? nullptr : &CONSOLE();
+    std::ostringstream held;
+    if (quiet) SET_CONSOLE(&held);
     int status = 1;
     try {
         status = run_assembly(command);
@@ -307,6 +244,10 @@ int RUN(const CommandLine& command, const MemorySources* memory) {
     RELEASE_DIAGNOSTICS();
     DISCARD_OUTPUTS();
     CLOSE_SOURCES();
+    if (quiet) {
+        SET_CONSOLE(console);
+        if (status != 0) CONSOLE() << held.str();
+    }
     CONSOLE().flush();
     if (console_moved) SET_CONSOLE(nullptr);
     return status;

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/coloured_errors.h"
 #include "driver/info_options.h"
 #include "driver/standard_output.h"
 #include "output/output_files.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     velmot::CATCH_INTERRUPTS();
+    const velmot::ColouredErrors colour;
     velmot::StandardOutput standard_output;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

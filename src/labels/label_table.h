@@ -23,12 +23,11 @@ int16_t FIND_LONG_NAME_ID(std::string_view name);
 void ADD_LABEL();
 
 // Whether a name holds a character that is no printable ASCII character
-// (a control character, a blank, DEL, or one of 8 bits): such a name is a
-// syntax error where it is defined, so that no listing or symbol file
-// carries it.
+// (a control character, DEL, or one of 8 bits): such a name is a syntax
+// error where it is defined, so that no symbol file carries it.
 inline bool HAS_UNPRINTABLE(std::string_view name) {
     bool bad = false;
-    for (const char c : name) bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x21u) > 0x7Eu - 0x21u;
+    for (const char c : name) bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20u) > 0x7Eu - 0x20u;
     return bad;
 }
 

@@ -87,13 +87,4 @@ void WRITE_IMAGE() {
     }
 }
 
-void WRITE_FORMAT_HELP(std::ostream& out) {
-    for (const ImageFormat& f : FORMATS) {
-        if (f.in_usage || f.option == nullptr) continue;
-        std::string option = std::string("<") + f.option + ">";
-        if (option.size() < 7) option.append(7 - option.size(), ' ');
-        out << option << " : output format " << f.what << ", default filename \"" << f.default_name << "\"\n";
-    }
-}
-
 }  // namespace velmot

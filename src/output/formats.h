@@ -2,7 +2,8 @@
 // file name, its writer, its filler byte, whether it is a text or a binary
 // file and whether it has a word width of its own (-w8, -w16, -w32). The
 // command line, --help, the collision check of the outputs and the run's
-// output step all read this table; a new format is one row and one writer.
+// output step all read this table; a new format is one row (its OUTFORM
+// value named in state/state.h) and one writer.
 #pragma once
 
 #include <cstddef>
@@ -11,19 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace velmot {
+#include "state/state.h"
 
-// The values of OUTFORM.
-enum ImageFormatId : int32_t {
-    FORMAT_MIF = 0,
-    FORMAT_HEX_TEXT = 1,  // the default
-    FORMAT_BINARY = 2,
-    FORMAT_INTEL_HEX = 3,
-    FORMAT_SRECORDS = 4,
-    FORMAT_COE = 5,
-    FORMAT_C_ARRAY = 6,
-    FORMAT_COUNT  // the number of formats
-};
+namespace velmot {
 
 // One image file to write: its name, the ROM size in bytes it is filled up
 // to (0: no size, the image alone), the byte for the unused ROM space and
@@ -76,8 +67,5 @@ std::vector<std::string> IMAGE_FILE_NAMES(const std::string& image, int32_t lane
 // Writes the image file, or one file for each byte lane, in the format
 // OUTFORM with the settings of the run (ROM_SIZE, FILL_BYTE, WORD_WIDTH, LANES).
 void WRITE_IMAGE();
-
-// The lines of --help for the formats that the usage text does not name.
-void WRITE_FORMAT_HELP(std::ostream& out);
 
 }  // namespace velmot

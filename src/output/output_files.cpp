@@ -17,6 +17,7 @@
 
 #include "diagnostics/diagnostics.h"
 #include "output/formats.h"
+#include "output/make_rule.h"
 #include "output/symbol_file.h"
 #include "state/source_file.h"
 #include "state/state.h"
@@ -94,7 +95,7 @@ struct FileKey {
 FileKey key_of(const std::string& name) {
     FileKey k;
     struct stat st;
-    if (::stat(name.c_str(), &st) == 0) {
+    if (name == STANDARD_OUTPUT_NAME ? ::fstat(1, &st) == 0 : ::stat(name.c_str(), &st) == 0) {
         k.exists = true;
         k.dev = static_cast<unsigned long long>(st.st_dev);
         k.ino = static_cast<unsigned long long>(st.st_ino);
@@ -183,6 +184,7 @@ void forget_temporary(const std::string& temp) {
 // A socket cannot be opened by name; when it is the program's standard
 // output or error, that descriptor is used. -1 with errno on failure.
 int open_direct(const std::string& name) {
+    if (name == STANDARD_OUTPUT_NAME) return ::fcntl(1, F_DUPFD_CLOEXEC, 0);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0 || errno != ENXIO) return fd;
     struct stat st;
@@ -232,12 +234,16 @@ bool CHECK_OUTPUT_NAMES(bool image) {
     if (image)
         for (const std::string& name : IMAGE_FILE_NAMES(G.MIF_FILE, G.LANES)) outputs.push_back({"image", name, key(name)});
     if (G.LIST_FILE) {
-        const std::string listing = G.FIRST_ARG + ".LST";
+        const std::string listing = G.OUTPUT_STEM + ".LST";
         outputs.push_back({"listing", listing, key(listing)});
     }
     if (G.SYM_FILE && image) {
         const std::string symbols = SYMBOL_FILE_NAME();
         outputs.push_back({"symbol", symbols, key(symbols)});
+    }
+    if (G.MAKE_RULE && image) {
+        const std::string rule = MAKE_RULE_FILE_NAME();
+        outputs.push_back({"make rule", rule, key(rule)});
     }
     std::ostream& out = CONSOLE();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -278,10 +284,13 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     struct stat st;
     // The name as the system follows it: /dev/stdout and /proc/self/fd/N
     // are links whose text names no file, but they lead to the pipe or
-    // terminal itself. A run in memory collects every output whole, as one
-    // that is not a regular file, and writes it nowhere.
+    // terminal itself; "-" is the program's standard output, written as it
+    // is. A run in memory collects every output whole, as one that is not a
+    // regular file, and writes it nowhere.
     if (G.IN_MEMORY) {
         memory_ = direct_ = true;
+    } else if (name_ == STANDARD_OUTPUT_NAME) {
+        direct_ = true;
     } else if (::stat(name_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         direct_ = !S_ISREG(st.st_mode);
@@ -403,11 +412,12 @@ void COMMIT_OUTPUTS() {
     // never replaced or removed.
     for (PendingOutput& p : G.PENDING_OUTPUTS) {
         if (!p.temp.empty()) continue;
+        const std::string shown = p.name == STANDARD_OUTPUT_NAME ? std::string("standard output") : p.name;
         const int fd = open_direct(p.name);
-        if (fd < 0) IO_ERROR("create", p.name, errno);
+        if (fd < 0) IO_ERROR("create", shown, errno);
         int err = write_all(fd, p.text.data(), p.text.size());
         if (::close(fd) != 0 && err == 0) err = errno;
-        if (err != 0) IO_ERROR("write", p.name, err);
+        if (err != 0) IO_ERROR("write", shown, err);
         std::string().swap(p.text);
     }
     while (!G.PENDING_OUTPUTS.empty()) {

@@ -11,6 +11,10 @@
 
 namespace velmot {
 
+// The image name that stands for the program's standard output: written
+// there directly, whole, when every output is complete.
+inline constexpr const char* STANDARD_OUTPUT_NAME = "-";
+
 // Checks, before anything is written, that no output names an input file of
 // the run (INPUT_FILES: the source and every include file) or another output.
 // Writes one error line and returns false on a collision. Without `image`

@@ -56,7 +56,7 @@ void unpack_name(Symbol& s, int32_t high, int32_t middle, int32_t low, int16_t l
 
 }  // namespace
 
-std::string SYMBOL_FILE_NAME() { return G.FIRST_ARG + ".SYM"; }
+std::string SYMBOL_FILE_NAME() { return G.OUTPUT_STEM + ".SYM"; }
 
 void WR_SYMBOLS() {
     std::vector<Symbol> symbols;

@@ -667,8 +667,9 @@ bool fast_bracket_item() {
     const char* const end = G.INFI.limit();
     const char* const stop = end - at > ST_LENG - 2 ? at + (ST_LENG - 2) : end;
     const char* q = at;
-    while (q < stop && *q != ']') ++q;
-    if (q == stop || end - q < 2) return false;
+    while (q < stop && *q != ']' && *q != '\n') ++q;
+    // (An item over lines is left to the steps, which count its line ends for the places.)
+    if (q == stop || *q == '\n' || end - q < 2) return false;
     const char c = q[1];
     // (A tab there goes into the listing text as a blank: the steps do that.)
     if (c == '\r' || c == '\n' || c == ';' || c == '\t') return false;
@@ -682,7 +683,6 @@ bool fast_bracket_item() {
     st[len++] = ']';
     G.ST.set_size(len);
     G.C = CHARS.upper[static_cast<unsigned char>(c)];
-    COUNT_TEXT_LINES(at, static_cast<std::size_t>(q + 2 - at));
     read_run(at, static_cast<std::size_t>(q + 2 - at));
     if (G.C == ' ') skip_to_lookahead();
     return true;

@@ -1,14 +1,13 @@
 #include "state/source_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "state/vector_code.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +38,7 @@ std::size_t lone_line_ends_from(const char* t, std::size_t i, std::size_t n, uns
 bool has_lone_line_end_sse2(const char* t, std::size_t n) {
     std::size_t i = 1;
     unsigned lone = 0;
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     __m128i acc = _mm_setzero_si128();
     for (; i + 32 <= n; i += 32) {
@@ -175,6 +174,48 @@ void leave_mapping(const void* begin) {
         if (m.begin == begin) m.begin = nullptr;
 }
 
+// Reads what is left of fd into text, straight into it: sized for `size`
+// characters (those not written first), grown as more come (to
+// MAX_SOURCE_BYTES), cut to what was read. False with the reason in error
+// when a read fails or the text is larger than MAX_SOURCE_BYTES.
+bool read_text(int fd, std::size_t size, std::string& text, std::string& error) {
+    text = TAKE_SPARE_TEXT();
+    std::size_t have = 0;
+    const std::size_t want = std::min<std::size_t>(size, MAX_SOURCE_BYTES) + 1;
+    if (text.capacity() < want) {
+        text.clear();  // nothing of the spare is kept: no copy
+        text.reserve(want);
+    }
+    RESIZE_FOR_OVERWRITE(text, want);
+    bool failed = false;
+    for (;;) {
+        if (have == text.size()) {
+            if (static_cast<long long>(have) >= MAX_SOURCE_BYTES + 1) break;
+            RESIZE_FOR_OVERWRITE(text, std::min<std::size_t>(2 * have, MAX_SOURCE_BYTES + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A pipe handed over non-blocking is waited for.
+            struct pollfd wait {fd, POLLIN, 0};
+            if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        if (n < 0) {
+            failed = true;
+            error = std::strerror(errno);
+        }
+        if (n <= 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<long long>(have) > MAX_SOURCE_BYTES) {
+        failed = true;
+        error = "larger than 16 MB";
+    }
+    text.resize(have);  // shorter: nothing is written
+    return !failed;
+}
+
 }  // namespace
 
 bool SourceFile::open(const std::string& name) {
@@ -228,40 +269,32 @@ bool SourceFile::open(const std::string& name) {
             return true;
         }
     }
-    // Read straight into the text: sized for the file as it is now (the
-    // characters not written first), grown if it grows while it is read (to
-    // the same limit), cut to what was read.
-    std::string text = TAKE_SPARE_TEXT();
-    std::size_t have = 0;
-    const std::size_t want = size + 1;
-    if (text.capacity() < want) {
-        text.clear();  // nothing of the spare is kept: no copy
-        text.reserve(want);
-    }
-    RESIZE_FOR_OVERWRITE(text, want);
-    bool failed = false;
-    for (;;) {
-        if (have == text.size()) {
-            if (static_cast<long long>(have) >= MAX_SOURCE_BYTES + 1) break;
-            RESIZE_FOR_OVERWRITE(text, std::min<std::size_t>(2 * have, MAX_SOURCE_BYTES + 1));
-        }
-        const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failed = true;
-            open_error_ = std::strerror(errno);
-        }
-        if (n <= 0) break;
-        have += static_cast<std::size_t>(n);
-    }
-    // A file that grows while it is read is held to the same limit.
-    if (static_cast<long long>(have) > MAX_SOURCE_BYTES) {
-        failed = true;
-        open_error_ = "larger than 16 MB";
-    }
-    text.resize(have);  // shorter: nothing is written
+    std::string text;
+    const bool read = read_text(fd, size, text, open_error_);
     ::close(fd);
-    if (failed) return false;
+    if (!read) return false;
+    assign(std::move(text));
+    dev_ = static_cast<unsigned long long>(st.st_dev);
+    ino_ = static_cast<unsigned long long>(st.st_ino);
+    return true;
+}
+
+bool SourceFile::open_standard_input() {
+    struct stat st;
+    if (::fstat(0, &st) != 0) {
+        open_error_ = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        open_error_ = std::strerror(EISDIR);
+        return false;
+    }
+    close();
+    std::string text;
+    // A pipe or terminal tells no size: room for a small source first.
+    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) : 4095;
+    if (!read_text(0, size, text, open_error_))
+        return false;
     assign(std::move(text));
     dev_ = static_cast<unsigned long long>(st.st_dev);
     ino_ = static_cast<unsigned long long>(st.st_ino);

@@ -30,6 +30,11 @@ public:
     // short while it is mapped ends the program with a message and exit
     // status 1 (see source_file.cpp), before any output file exists.
     bool open(const std::string& name);
+    // Reads the program's standard input whole, whatever it is (a pipe, a
+    // terminal, a file), to the same limit; false with the reason in
+    // open_error when it cannot be read or is larger than MAX_SOURCE_BYTES.
+    // The descriptor stays open.
+    bool open_standard_input();
     // Why the last open failed, as the system says it ("No such file or
     // directory", "Is a directory", ...).
     const std::string& open_error() const { return open_error_; }

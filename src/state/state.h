@@ -494,6 +494,19 @@ struct NameHash {
     }
 };
 
+// The image formats, the values of OUTFORM: the rows of the format table
+// (output/formats.h).
+enum ImageFormatId : int32_t {
+    FORMAT_MIF = 0,
+    FORMAT_HEX_TEXT = 1,  // the default
+    FORMAT_BINARY = 2,
+    FORMAT_INTEL_HEX = 3,
+    FORMAT_SRECORDS = 4,
+    FORMAT_COE = 5,
+    FORMAT_C_ARRAY = 6,
+    FORMAT_COUNT  // the number of formats
+};
+
 // -------------------------------------------------------------- run state
 struct RunState {
     RunState();
@@ -501,7 +514,7 @@ struct RunState {
     RunState& operator=(const RunState&) = delete;
 
     // Driver: run settings and the error flag.
-    int32_t OUTFORM = 1;  // image format: its row in the format table (output/formats.h), hex text by default
+    int32_t OUTFORM = FORMAT_HEX_TEXT;  // image format: its row in the format table (output/formats.h)
     std::string MIF_FILE;        // name of the image file, used whole
     int32_t ROM_SIZE = 1;  // ROM size: kbytes while the options are read, then bytes
     int32_t LANES = 1;       // -lanes: byte lanes written as one file each; 1: the image as one file
@@ -513,7 +526,10 @@ struct RunState {
     std::vector<std::string> INCLUDE_DIRS;  // folders of the -I options, searched for include files in order
     LongText FILE_NAME;          // name shown in error messages
     LongText MAIN_NAME;          // first argument, its first 80 characters
-    std::string FIRST_ARG;       // first argument in full: opens the source
+    std::string FIRST_ARG;       // first argument in full: opens the source ("-": standard input)
+    bool STDIN_SOURCE = false;   // the source is standard input (first argument "-"), named "<stdin>"
+    std::string OUTPUT_STEM;     // the listing and the symbol file are named after it: the first argument, "stdin" for "-"
+    bool MAKE_RULE = false;      // -MD: the make rule of the image is written into IMAGE.d
     std::vector<InputFile> INPUT_FILES;        // the source and every include file opened
     std::vector<PendingOutput> PENDING_OUTPUTS;  // outputs written, not yet committed
     // A run in memory: the main file is MAIN_TEXT, the other sources come

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -22,20 +23,51 @@ namespace {
 // ---------------------------------------------------------------------------
 // --help and --version
 
+// The options of --help: the words beginning with "-" in the option column
+// of its lines (two blanks, the options, two blanks, the text).
+std::vector<std::string> help_options(const std::string& help) {
+    std::vector<std::string> options;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        const std::string column = line.substr(2, line.find("  ", 2) - 2);
+        std::istringstream words(column);
+        for (std::string w; words >> w;) {
+            if (!w.empty() && w.back() == ',') w.pop_back();
+            if (w[0] == '-') options.push_back(w);
+        }
+    }
+    return options;
+}
+
+// Whether the text names the option as a word of its own.
+bool names_option(const std::string& text, const std::string& option) {
+    const std::string quoted = std::regex_replace(option, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    return std::regex_search(text, std::regex("(^|[^A-Za-z0-9-])" + quoted + "($|[^A-Za-z0-9-])"));
+}
+
 TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
     Workspace ws;
     const Result help = ws.run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.errors, "");
-    // The usage text without the banner, then one line for the two options.
-    ASSERT_GT(help.console.size(), kUsage.size());
-    EXPECT_EQ(help.console.substr(0, kUsage.size()), kUsage);
-    const std::string last = help.console.substr(kUsage.size());
-    // The further options, one line each, then one line for --help and --version.
-    for (const char* option : {"<-srec>", "<-coe>", "<-carray>", "<-lanes N>", "<-fill XX>", "<-w8>", "<-sym>", "<-k>",
-                               "<-IFOLDER>"})
-        EXPECT_NE(("\n" + last).find(std::string("\n") + option), std::string::npos) << option << "\n" << last;
-    EXPECT_TRUE(std::regex_search(last, std::regex("\n[^\n]*--help[^\n]*--version[^\n]*\n$"))) << last;
+    // GNU style: a usage line first, the options in groups (a line ending in
+    // a colon, then one line per option indented by two blanks), each line
+    // within 80 columns.
+    EXPECT_EQ(help.console.substr(0, help.console.find('\n') + 1), "Usage: velmot SOURCE [IMAGE] [OPTION]...\n");
+    std::istringstream lines(help.console);
+    int groups = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        groups += std::regex_match(line, std::regex("[A-Z][a-z ]*:"));
+    }
+    EXPECT_GE(groups, 3) << help.console;
+    const std::vector<std::string> options = help_options(help.console);
+    for (const char* option : {"-o", "-", "-mif", "-bin", "-ihex", "-srec", "-coe", "-0", "-1", "-2", "-4", "-8",
+                               "-16", "-32", "-64", "-128", "-256", "-512", "-carray", "-lanes", "-fill", "-w8",
+                               "-w16", "-w32", "-list", "-code", "-sym", "-MD", "-I", "-D", "-k", "-q",
+                               "--help", "--version"})
+        EXPECT_NE(std::find(options.begin(), options.end(), option), options.end()) << option << "\n" << help.console;
 
     const Result version = ws.run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -109,6 +141,42 @@ TEST(Manual, GroffFindsNothingToWarnAbout) {
     EXPECT_EQ(r.console, "");
 }
 
+// Every option that --help lists is named in the manual page and in the
+// README's options at a glance.
+TEST(Manual, NamesEveryOptionOfHelp) {
+    Workspace ws;
+    const std::vector<std::string> options = help_options(ws.run({"--help"}).console);
+    ASSERT_GT(options.size(), 20u);
+    std::ifstream manual(VELMOT_MANUAL, std::ios::binary), readme(VELMOT_README, std::ios::binary);
+    std::ostringstream page, intro;
+    page << manual.rdbuf();
+    intro << readme.rdbuf();
+    // The page's source writes a minus as \-, fonts as \fB and \fR.
+    const std::string text = std::regex_replace(std::regex_replace(page.str(), std::regex(R"(\\-)"), "-"),
+                                                std::regex(R"(\\f[BIRP])"), "");
+    for (const std::string& option : options) {
+        EXPECT_TRUE(names_option(text, option)) << option << " is not in the manual page";
+        EXPECT_TRUE(names_option(intro.str(), option)) << option << " is not in the README";
+    }
+}
+
+// Every velmot command of the README's examples runs as shown, on the
+// shipped examples.
+TEST(Readme, EveryCommandOfTheExamplesRuns) {
+    std::ifstream readme(VELMOT_README, std::ios::binary);
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(readme, line);)
+        if (line.rfind("build/velmot ", 0) == 0) commands.push_back(line.substr(std::string("build/velmot ").size()));
+    ASSERT_GE(commands.size(), 3u);
+    for (const std::string& args : commands) {
+        Workspace ws;
+        std::filesystem::copy(VELMOT_EXAMPLES, ws.path("examples"), std::filesystem::copy_options::recursive);
+        const Result r = ws.shell(shell_quote(VELMOT_BINARY) + " " + args);
+        EXPECT_EQ(r.status, 0) << args << "\n" << r.console << r.errors;
+        EXPECT_EQ(r.errors, "") << args;
+    }
+}
+
 // The example of the manual page assembles as it says.
 TEST(Manual, ExampleAssembles) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
@@ -146,7 +214,7 @@ TEST(Install, PutsTheProgramAndItsManualInPlace) {
     std::ostringstream text;
     text << manual.rdbuf();
     EXPECT_EQ(ws.read("prefix/share/man/man1/velmot.1"), text.str());
-    const Result version = ws.shell(shell_quote(program.string()) + " --version");
+    const Result version = ws.shell(target_command(program.string()) + " --version");
     EXPECT_EQ(version.console, std::string("velmot ") + VELMOT_VERSION + "\n");
 }
 

@@ -186,8 +186,8 @@ TEST(OptionWarnings, UnrecognisedOptionsWarnAndChangeNothing) {
         {{"-W16", "-w4", "-Lanes", "-FILL", "-lanes2", "-CARRAY"},
          warning("-W16") + warning("-w4") + warning("-Lanes") + warning("-FILL") + warning("-lanes2") +
              warning("-CARRAY")},
-        {{"-"}, warning("-")},
-        {{"-I"}, warning("-I")},
+        {{"--"}, warning("--")},
+        {{"-i", "-M", "-Q"}, warning("-i") + warning("-M") + warning("-Q")},
         {{"-16k", "-x8", "-Sym", "-SREC", "-coe2"},
          warning("-16k") + warning("-x8") + warning("-Sym") + warning("-SREC") + warning("-coe2")},
         {{"", "-BIN"}, ""},  // after an empty argument nothing is scanned

@@ -45,11 +45,12 @@ TEST(FormatTable, EveryRowIsNamedByHelpAndTheManualPage) {
     std::set<std::string> options, names;
     for (const ImageFormat& f : FORMATS) {
         EXPECT_TRUE(names.insert(f.default_name).second) << f.default_name;
-        EXPECT_NE(help.find(std::string("\"") + f.default_name + "\""), std::string::npos) << f.default_name;
+        EXPECT_NE(help.find(f.default_name), std::string::npos) << f.default_name;
         EXPECT_NE(manual.find(std::string(".B ") + f.default_name + "\n"), std::string::npos) << f.default_name;
         if (f.option == nullptr) continue;  // the default format
         EXPECT_TRUE(options.insert(f.option).second) << f.option;
-        EXPECT_NE(help.find(std::string("<") + f.option + ">"), std::string::npos) << f.option;
+        // An option line of --help: two blanks, the option, blanks.
+        EXPECT_NE(help.find(std::string("\n  ") + f.option + "  "), std::string::npos) << f.option;
         EXPECT_NE(manual.find(".B " + troff(f.option) + "\n"), std::string::npos) << f.option;
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(FORMAT_COUNT));

@@ -451,6 +451,7 @@ TEST(TokenReaderDeathTest, MainFileCutShortBeforeTheListingIsWrittenLeavesNoTemp
         {
             RESET_RUN_STATE();
             G.FIRST_ARG = name;
+            G.OUTPUT_STEM = name;
             G.MAIN_NAME.assign(name);
             G.FILE_NAME = G.MAIN_NAME;
             G.LIST_FILE = true;
