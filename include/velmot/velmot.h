@@ -80,7 +80,7 @@ struct Diagnostic {
 
 // An output of the run: a file as the command writes it.
 struct Output {
-    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", or "other"
+    std::string kind;   // "image" (with lanes, one per lane, in order), "listing", "symbols", "make rule", or "other"
     std::string name;   // its name, as the command names it
     std::string bytes;  // its content
 };
@@ -115,6 +115,9 @@ private:
 // system.
 Result assemble(const std::string& source_name, std::string_view source_text, const Options& options = {},
                 const IncludeReader& includes = {});
+
+// The version of the library and of the command built on it ("1.2.0").
+const char* version();
 
 // ------------------------------------------------------- the command line
 // The arguments of the command (without the program's name) as settings:

@@ -96,7 +96,13 @@ bool show_error(ErrorNumber i, const SourcePlace& place, std::string_view token)
     while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
     const char* text = ERROR_TEXT(i);
     if (*text == ' ') ++text;
-    WRITE_DIAGNOSTIC(place, "error", std::string(text).append(" at '").append(token).append("'"));
+    std::string line = std::string(text).append(" at '").append(token).append("'");
+    // An error about an operand before the token the reader stands on names
+    // that token too, as the console line does.
+    std::string_view read = G.ST.view();
+    while (!read.empty() && read.back() == ' ') read.remove_suffix(1);
+    if (read != token) line.append(" (found at '").append(read).append("')");
+    WRITE_DIAGNOSTIC(place, "error", line);
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "driver/driver.h"
+#include "driver/info_options.h"
 #include "output/formats.h"
+#include "output/make_rule.h"
 #include "output/symbol_file.h"
 #include "state/state.h"
 #include "velmot/velmot.h"
@@ -51,6 +53,7 @@ std::string kind_of(const std::string& name) {
         if (name == image) return "image";
     if (G.LIST_FILE && name == G.OUTPUT_STEM + ".LST") return "listing";
     if (G.SYM_FILE && name == SYMBOL_FILE_NAME()) return "symbols";
+    if (G.MAKE_RULE && name == MAKE_RULE_FILE_NAME()) return "make rule";
     return "other";
 }
 
@@ -102,6 +105,8 @@ Result assemble(const std::string& source_name, std::string_view source_text, co
     RESET_RUN_STATE();
     return result;
 }
+
+const char* version() { return VERSION; }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) { return READ_COMMAND_LINE(args); }
 

@@ -66,6 +66,12 @@ const std::vector<Case> kCases = {
     {"word width", kProgram, {}, {"-mif", "-w16"}},
     {"c array of a large rom", kProgram, {}, {"-carray", "-64"}},
     {"word width of a format without words", kProgram, {}, {"-w8", "-bin"}},
+    {"quiet", kProgram, {}, {"-q", "-o", "rom.bin", "-bin"}},
+    {"quiet and failed", "  foo\r\n", {}, {"-q"}},
+    {"make rule of an image and its include file",
+     "  .INCLUDE 'defs.inc'\r\n",
+     {{"inc/defs.inc", "  .BYTE 5\r\n"}},
+     {"-MD", "-I", "inc", "-ihex", "-0"}},
 };
 
 // The lines of a text, without their line ends.
@@ -138,11 +144,13 @@ TEST(Library, ReturnsTheImageListingAndSymbolsByKind) {
     velmot::Options o;
     o.format = velmot::Format::bin;
     o.rom_kbytes = 0;
-    o.listing = o.symbols = true;
+    o.listing = o.symbols = o.make_rule = true;
     const velmot::Result r = velmot::assemble("a/prog.s", "X .EQU 2\r\nL: .BYTE 1,X,3\r\n", o);
     ASSERT_TRUE(r.success) << r.console;
     EXPECT_EQ(r.image(), std::string("\x01\x02\x03", 3));
-    ASSERT_EQ(r.files.size(), 3u);
+    ASSERT_EQ(r.files.size(), 4u);
+    EXPECT_EQ(r.files[3].kind, "make rule");
+    EXPECT_EQ(r.files[3].name, "code.bin.d");
     EXPECT_EQ(r.files[0].kind, "image");
     EXPECT_EQ(r.files[0].name, "code.bin");
     EXPECT_EQ(r.files[1].kind, "listing");
@@ -198,6 +206,11 @@ TEST(Library, IncludeFilesAreAskedForUnderTheCommandsPaths) {
     // As written, in the folder of the source, in each -I folder; the
     // source itself is not asked for.
     EXPECT_EQ(asked, (std::vector<std::string>{"a.inc", "src/a.inc", "b.inc", "src/b.inc", "lib/b.inc"}));
+}
+
+TEST(Library, HasTheCommandsVersion) {
+    Workspace ws;
+    EXPECT_EQ(ws.run({"--version"}).console, std::string("velmot ") + velmot::version() + "\n");
 }
 
 TEST(Library, RefusesSettingsTheCommandCannotGive) {
