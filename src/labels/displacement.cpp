@@ -4,9 +4,7 @@
 #include <iomanip>
 #include <ostream>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "state/vector_code.h"
 
 #include "image/code_image.h"
 #include "state/state.h"
@@ -49,7 +47,7 @@ struct Records {
 inline void follow_records(const Records& r, int32_t from, int32_t to) {
     const int32_t last = to - 1 < MAX_INST - 1 ? to - 1 : MAX_INST - 1;  // the last i with an element i + 1
     int32_t i = from;
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     // Speed: four records a step, the running sum of their lengths in a
     // vector (the same sums, wrapping alike).
     if (i <= last) {

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "state/vector_code.h"
 
 #include "output/hex_text.h"
 #include "output/output_files.h"
@@ -37,8 +35,8 @@ constexpr char BLANKS[33] = "                                ";
 // Takes sixteen characters a step where the text is not near readable (the
 // end of LIST_MEM): may then read and write up to 15 characters more than
 // it copies (the output has the slack).
-inline std::size_t copy_line(char* o, const char* s, std::size_t n, const char* readable) {
-#if defined(__SSE2__)
+inline std::size_t copy_line(char* o, const char* s, std::size_t n, [[maybe_unused]] const char* readable) {
+#if VELMOT_SSE2
     if (static_cast<std::size_t>(readable - s) >= n + 16) {
         const __m128i line_feed = _mm_set1_epi8('\n');
         for (std::size_t i = 0;; i += 16) {
@@ -80,7 +78,7 @@ inline char* put_code_column(char* p, int32_t mem, int32_t n) {
 // the eighteenth column of the code (up to 32 more written beyond it);
 // returns p + 28. The address and the code bytes go through one conversion.
 inline char* put_address_and_code(char* p, uint32_t address, int32_t mem, int32_t n) {
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     if (mem >= 0 && mem + 8 <= MAX_BYTE + 1) {
         __m128i code = _mm_setzero_si128();
         if (n > 0) code = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(G.MEM_AR.range(mem, mem + n - 1)));

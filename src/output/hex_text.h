@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "state/vector_code.h"
 
 namespace velmot {
 
@@ -33,7 +31,7 @@ inline char* PUT_HEX_BYTE(char* o, uint8_t b) {
     return o + 2;
 }
 
-#if defined(__SSE2__)
+#if VELMOT_SSE2
 // The digits of the bytes in the low half of x, two for each, the high
 // nibble's first: every nibble into a byte of its own, then '0' added, and
 // 7 more for the letters.
@@ -50,7 +48,7 @@ inline __m128i hex_digits_sse2(__m128i x) {
 // Writes the sixteen digits of the eight bytes at p, in their order, at o
 // and returns o + 16.
 inline char* PUT_HEX_BYTES_8(char* o, const uint8_t* p) {
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                      hex_digits_sse2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 #else
@@ -62,7 +60,7 @@ inline char* PUT_HEX_BYTES_8(char* o, const uint8_t* p) {
 // Writes the eight digits of w, the most significant first, at o and
 // returns o + 8.
 inline char* PUT_HEX_WORD(char* o, uint32_t w) {
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     // Its bytes, the most significant first (x86 is little-endian).
     const __m128i x = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(w)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(o), hex_digits_sse2(x));
@@ -79,7 +77,7 @@ inline char* PUT_HEX_WORD(char* o, uint32_t w) {
 // significant byte first) at d: the first word's eight, the most
 // significant first, then the second word's.
 inline void HEX_WORDS_2(char* d, const uint8_t* p) {
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     uint64_t x;
     std::memcpy(&x, p, 8);  // x86 is little-endian
     // Each word's bytes, the most significant first: b3 b2 b1 b0 b7 b6 b5 b4.
@@ -118,7 +116,7 @@ inline uint32_t LOAD_LE32(const uint8_t* p) {
 // are left, and returns o + 2n; sum: the sum of the bytes.
 inline char* PUT_HEX_BYTES_SUM(char* o, const uint8_t* p, std::size_t n, uint32_t& sum) {
     std::size_t k = 0;
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     __m128i sums = _mm_setzero_si128();
     for (; k + 8 <= n; k += 8) {
         const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k));

@@ -42,6 +42,13 @@ template <typename Fill>
     if (gap > 0) fill(bb, gap);
 }
 
+// The bytes of a job that has its own (a byte lane), as one run; out of
+// line, so that the loop over the records keeps the writer's code inlined.
+template <typename Bytes>
+[[gnu::noinline]] void own_bytes(const ImageJob& job, Bytes& bytes) {
+    if (job.length > 0) bytes(job.bytes, job.length);
+}
+
 }  // namespace image_stream_detail
 
 // The image stream of a job in runs: bytes(p, n) gets n > 0 bytes of
@@ -52,20 +59,21 @@ template <typename Fill>
 // checked as one range each before the loop, a run's bytes as one range of
 // MEM_AR (a fault names the index where a loop byte by byte would stop).
 // A job with bytes of its own (a byte lane) hands them over as one run.
-template <typename Bytes, typename Fill>
+// Speed: FILL >= 0 is the job's fill byte known at compile time (see
+// STREAM_TO), which leaves the loop a register more.
+template <int FILL = -1, typename Bytes, typename Fill>
 void FOR_EACH_RUN(const ImageJob& job, Bytes&& bytes, Fill&& fill) {
     if (job.own_bytes) [[unlikely]] {
-        if (job.length > 0) bytes(job.bytes, job.length);
+        image_stream_detail::own_bytes(job, bytes);
         return;
     }
-    const uint8_t bb = job.fill;
+    const uint8_t bb = FILL >= 0 ? static_cast<uint8_t>(FILL) : job.fill;
     const int32_t records = G.INSTRUC;
     if (records < 1) return;
     const int32_t* const mem = G.INST_MEM.range(1, records);  // mem[i - 1] is INST_MEM[i]
     const int32_t* const leng = G.INST_LENG.range(1, records);
     const int32_t* const adr = G.INST_ADR.range(1, records + 1L);
-    const bool own_fills = G.ALIGN_FILLS > 0;
-    int32_t align = 1;  // the first alignment request not passed yet (own_fills)
+    int32_t align = 1;  // the first alignment request not passed yet (where they name fill bytes)
     int32_t run = 0, run_end = 0;  // the run being gathered: MEM_AR[run .. run_end - 1]
     auto hand_over = [&] {
         if (run_end > run) bytes(G.MEM_AR.range(run, run_end - 1), static_cast<std::size_t>(run_end - run));
@@ -84,7 +92,7 @@ void FOR_EACH_RUN(const ImageJob& job, Bytes&& bytes, Fill&& fill) {
         if (gap > 0) {
             hand_over();
             run = run_end;
-            if (!own_fills) [[likely]]
+            if (G.ALIGN_FILLS <= 0) [[likely]]
                 fill(bb, static_cast<std::size_t>(gap));
             else
                 image_stream_detail::fill_gap(fill, bb, i + 2, int64_t{adr[i]} + len, static_cast<std::size_t>(gap),
@@ -148,7 +156,7 @@ public:
             if (used_ == SIZE) hand_over();
         }
     }
-    void fill(uint8_t b, std::size_t n) {
+    [[gnu::noinline]] void fill(uint8_t b, std::size_t n) {
         while (n > 0) {
             const std::size_t take = n < SIZE - used_ ? n : SIZE - used_;
             std::memset(buf_ + used_, b, take);
@@ -168,7 +176,8 @@ public:
     const uint8_t* rest() const { return buf_; }
 
 private:
-    void hand_over() {
+    // Out of line: the loops that hand bytes over keep their registers.
+    [[gnu::noinline]] void hand_over() {
         block_(buf_, SIZE);
         used_ = 0;
     }
@@ -179,13 +188,21 @@ private:
 };
 
 // Feeds the image stream of a job, with its fill byte in the gaps (where an
-// alignment request names no byte of its own), to a StreamBlocks.
-template <typename Blocks>
+// alignment request names no byte of its own), to a StreamBlocks. FILL >= 0:
+// the job's fill byte, known at compile time.
+template <int FILL = -1, typename Blocks>
 void STREAM_TO(const ImageJob& job, Blocks& blocks) {
-    FOR_EACH_RUN(
+    FOR_EACH_RUN<FILL>(
         job, [&blocks](const uint8_t* p, std::size_t n) { blocks.bytes(p, n); },
         [&blocks](uint8_t b, std::size_t n) { blocks.fill(b, n); });
 }
+
+namespace image_stream_detail {
+template <typename Blocks>
+[[gnu::noinline]] void stream_to_any_fill(const ImageJob& job, Blocks& blocks) {
+    STREAM_TO(job, blocks);
+}
+}  // namespace image_stream_detail
 
 // The image stream of a job as words of UNIT bytes, the job's fill byte in
 // the gaps (but where an alignment request names its own): words(b, n) gets
@@ -194,7 +211,12 @@ void STREAM_TO(const ImageJob& job, Blocks& blocks) {
 template <std::size_t UNIT = 4, typename Words>
 void STREAM_WORDS(const ImageJob& job, Words& words) {
     StreamBlocks<UNIT, Words> blocks(words);
-    STREAM_TO(job, blocks);
+    // Speed: the text formats' own fill byte, 00, as a constant, the loop of
+    // the records a register more; any other byte out of line.
+    if (job.fill == 0x00)
+        STREAM_TO<0x00>(job, blocks);
+    else
+        image_stream_detail::stream_to_any_fill(job, blocks);
     if (const std::size_t rest = blocks.finish(); rest > 0) {
         uint8_t last[UNIT];
         std::memset(last, job.fill, UNIT);

@@ -86,10 +86,10 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
             return o + 2;
         }
     };
-    constexpr std::size_t LINE_MAX = MIF ? 16 + 3 + 8 + 4 : 10;
+    constexpr std::size_t LINE_CHARS = MIF ? 16 + 3 + 8 + 4 : 10;
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
-        char* o = file.room(p, n / 4 * LINE_MAX);
+        char* o = file.room(p, n / 4 * LINE_CHARS);
         std::size_t at = 0;
         if constexpr (!MIF) {
             for (; at + 8 <= n; at += 8) o = PUT_HEX_LINES_2(o, b + at);
@@ -114,7 +114,7 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
     STREAM_WORDS(job, words);
     const int32_t image_words = k;
     const uint32_t filler = job.fill * 0x01010101u;
-    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_MAX), filler);
+    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
     return image_words;
 }
 
@@ -123,7 +123,7 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
 template <bool MIF, std::size_t UNIT>
 int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill_to) {
     WordNumber number;
-    constexpr std::size_t LINE_MAX = (MIF ? 16 + 3 + 4 : 2) + 2 * UNIT;
+    constexpr std::size_t LINE_CHARS = (MIF ? 16 + 3 + 4 : 2) + 2 * UNIT;
     auto put_line = [&](char* o, const uint8_t* b) {
         if constexpr (MIF) {
             o = number.put(o);
@@ -142,7 +142,7 @@ int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fi
     };
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
-        char* o = file.room(p, n / UNIT * LINE_MAX);
+        char* o = file.room(p, n / UNIT * LINE_CHARS);
         for (std::size_t at = 0; at < n; at += UNIT) o = put_line(o, b + at);
         p = o;
         k += static_cast<int32_t>(n / UNIT);
@@ -151,7 +151,7 @@ int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fi
     const int32_t image_words = k;
     uint8_t filler[UNIT];
     std::memset(filler, job.fill, UNIT);
-    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_MAX), filler);
+    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
     return image_words;
 }
 

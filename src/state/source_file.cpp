@@ -7,9 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "state/vector_code.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +38,7 @@ std::size_t lone_line_ends_from(const char* t, std::size_t i, std::size_t n, uns
 bool has_lone_line_end_sse2(const char* t, std::size_t n) {
     std::size_t i = 1;
     unsigned lone = 0;
-#if defined(__SSE2__)
+#if VELMOT_SSE2
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
     __m128i acc = _mm_setzero_si128();
     for (; i + 32 <= n; i += 32) {

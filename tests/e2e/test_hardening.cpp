@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // Runs velmot in the workspace after the shell commands in `before` (limits,
 // a reader on a FIFO).
 Result run_after(const Workspace& ws, const std::string& before, const std::vector<std::string>& args) {
-    std::string cmd = before + " " + shell_quote(VELMOT_BINARY);
+    std::string cmd = before + " " + velmot_command();
     for (const std::string& a : args) cmd.append(" ").append(shell_quote(a));
     return ws.shell(cmd);
 }

@@ -160,6 +160,23 @@ TEST(Manual, NamesEveryOptionOfHelp) {
     }
 }
 
+// Every velmot command of the README's examples runs as shown, on the
+// shipped examples.
+TEST(Readme, EveryCommandOfTheExamplesRuns) {
+    std::ifstream readme(VELMOT_README, std::ios::binary);
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(readme, line);)
+        if (line.rfind("build/velmot ", 0) == 0) commands.push_back(line.substr(std::string("build/velmot ").size()));
+    ASSERT_GE(commands.size(), 3u);
+    for (const std::string& args : commands) {
+        Workspace ws;
+        std::filesystem::copy(VELMOT_EXAMPLES, ws.path("examples"), std::filesystem::copy_options::recursive);
+        const Result r = ws.shell(shell_quote(VELMOT_BINARY) + " " + args);
+        EXPECT_EQ(r.status, 0) << args << "\n" << r.console << r.errors;
+        EXPECT_EQ(r.errors, "") << args;
+    }
+}
+
 // The example of the manual page assembles as it says.
 TEST(Manual, ExampleAssembles) {
     if (!have_tool("man")) GTEST_SKIP() << "man not found (Debian package man-db)";
@@ -197,7 +214,7 @@ TEST(Install, PutsTheProgramAndItsManualInPlace) {
     std::ostringstream text;
     text << manual.rdbuf();
     EXPECT_EQ(ws.read("prefix/share/man/man1/velmot.1"), text.str());
-    const Result version = ws.shell(shell_quote(program.string()) + " --version");
+    const Result version = ws.shell(target_command(program.string()) + " --version");
     EXPECT_EQ(version.console, std::string("velmot ") + VELMOT_VERSION + "\n");
 }
 

@@ -48,11 +48,7 @@ pid_t start(const Workspace& ws, const std::vector<std::string>& args, int ignor
         ::dup2(null, 2);
         if (ignored != 0) ::signal(ignored, SIG_IGN);
         if (::chdir(ws.path("").c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(VELMOT_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VELMOT_BINARY, argv.data());
-        ::_exit(127);
+        exec_velmot(args);
     }
     return pid;
 }

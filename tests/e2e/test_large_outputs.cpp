@@ -150,5 +150,20 @@ TEST(LargeOutputs, ListingShowsTheLastBytesOfTheCodeImage) {
     }
 }
 
+// A label's address written in the closing phase into the last four bytes
+// of the code image (2,097,152 bytes, index 2,097,151 the last) fits; one
+// byte more does not.
+TEST(LargeOutputs, ClosingPhaseValueInTheLastBytesOfTheCodeImage) {
+    Workspace ws;
+    ws.write("prog.s", " .BLKB 2097148\r\nL: .DOUBLE L\r\n");
+    const Result r = ws.run({"prog.s", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    const std::string bin = ws.read("code.bin");
+    ASSERT_EQ(bin.size(), 2097152u);
+    EXPECT_EQ(bin.substr(2097148), std::string("\xFC\xFF\x1F\x00", 4));  // 2097148, least significant byte first
+    ws.write("prog.s", " .BLKB 2097149\r\nL: .DOUBLE L\r\n");
+    EXPECT_EQ(ws.run({"prog.s", "-bin", "-0"}).status, 201);
+}
+
 }  // namespace
 }  // namespace velmot::e2e

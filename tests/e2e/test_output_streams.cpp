@@ -105,11 +105,7 @@ SocketRun run_on_socket(const Workspace& ws, const std::vector<std::string>& arg
         ::close(errs[0]);
         ::close(errs[1]);
         if (::chdir(ws.path("").c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(VELMOT_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VELMOT_BINARY, argv.data());
-        ::_exit(127);
+        exec_velmot(args);
     }
     ::close(sv[1]);
     ::close(errs[1]);
@@ -170,7 +166,7 @@ TEST(OutputStreams, FailedStandardOutputGivesAnErrorAndANonZeroStatus) {
     for (const auto& c : cases) {
         Workspace ws;
         ws.write("prog.s", "NOP\r\n");
-        const Result r = ws.shell(shell_quote(VELMOT_BINARY) + " " + c.command);
+        const Result r = ws.shell(velmot_command() + " " + c.command);
         EXPECT_EQ(r.status, c.status) << c.command;
         EXPECT_EQ(r.errors, std::string("velmot: error: standard output: ") + c.error + "\n") << c.command;
     }
@@ -179,7 +175,7 @@ TEST(OutputStreams, FailedStandardOutputGivesAnErrorAndANonZeroStatus) {
     for (const char* redirection : {"> /dev/full", ">&-"}) {
         Workspace ws;
         ws.write("prog.s", "NOP\r\n");
-        ws.shell(shell_quote(VELMOT_BINARY) + " prog.s -bin -list " + redirection);
+        ws.shell(velmot_command() + " prog.s -bin -list " + redirection);
         EXPECT_EQ(ws.read("code.bin"), "\xA2" + std::string(1023, '\xFF')) << redirection;
         EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + "NOP\r\n") << redirection;
     }

@@ -23,7 +23,7 @@ TEST(StandardInputClosed, OutputsAreWritten) {
     for (const auto& c : cases) {
         Workspace ws;
         ws.write("prog.s", source);
-        std::string cmd = shell_quote(VELMOT_BINARY) + " prog.s";
+        std::string cmd = velmot_command() + " prog.s";
         for (const std::string& o : c.options) cmd += " " + o;
         const Result r = ws.shell(cmd + " 0<&-");
         EXPECT_EQ(r.status, 0) << c.what << "\n" << r.console;

@@ -7,12 +7,14 @@
 # line of a complete, passing run. Where mame is missing the test is
 # skipped (exit status 77), and says so.
 #
-#   db32016_selftest.sh VELMOT SELFTEST.S
+#   db32016_selftest.sh VELMOT... SELFTEST.S
+# VELMOT... is the command that starts velmot (in a cross build, the
+# emulator and its arguments first).
 # MAME names the mame binary; otherwise it is looked for on the PATH and in
 # /usr/games (where Debian's package puts it).
 set -u
-velmot=$1
-source=$2
+velmot=("${@:1:$#-1}")
+source=${!#}
 expected=$'VELMOT SELFTEST\r\nCHECKS 279 PASS\r\n'
 
 mame=${MAME:-}
@@ -29,7 +31,7 @@ cd "$work" || exit 1
 
 # The two EPROMs of the board's default BIOS set: u18 holds the even
 # bytes, u15 the odd bytes, 16 KiB each.
-if ! "$velmot" "$source" rom.bin -bin -32 -lanes 2 >velmot.log 2>&1; then
+if ! "${velmot[@]}" "$source" rom.bin -bin -32 -lanes 2 >velmot.log 2>&1; then
   cat velmot.log
   echo "velmot could not assemble $source"
   exit 1

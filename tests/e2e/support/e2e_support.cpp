@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e_emulator.h"
+
 namespace velmot::e2e {
 
 std::string shell_quote(const std::string& s) {
@@ -65,7 +67,38 @@ std::vector<std::string> Workspace::files() const {
     return names;
 }
 
-Result Workspace::run(const std::vector<std::string>& args) const { return run_program(VELMOT_BINARY, args); }
+std::vector<std::string> target_argv(const std::string& program) {
+    std::vector<std::string> words{VELMOT_EMULATOR_WORDS};
+    words.push_back(program);
+    return words;
+}
+
+std::string target_command(const std::string& program) {
+    std::string cmd;
+    for (const std::string& w : target_argv(program)) {
+        if (!cmd.empty()) cmd.push_back(' ');
+        cmd.append(shell_quote(w));
+    }
+    return cmd;
+}
+
+std::string velmot_command() { return target_command(VELMOT_BINARY); }
+
+void exec_velmot(const std::vector<std::string>& args) {
+    std::vector<std::string> words = target_argv(VELMOT_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+Result Workspace::run(const std::vector<std::string>& args) const {
+    std::string cmd = velmot_command();
+    for (const auto& a : args) cmd.append(1, ' ').append(shell_quote(a));
+    return shell(cmd);
+}
 
 Result Workspace::run_program(const std::string& program, const std::vector<std::string>& args) const {
     std::string cmd = shell_quote(program);

@@ -39,6 +39,17 @@ private:
 
 std::string fixture_text(const std::string& name);
 
+// The words that start a program built for the target: in a cross build the
+// emulator and its arguments first, then the program.
+std::vector<std::string> target_argv(const std::string& program);
+// The same, quoted for the shell.
+std::string target_command(const std::string& program);
+// The shell command that starts velmot (without arguments).
+std::string velmot_command();
+// Replaces the process (a forked child) by velmot with these arguments;
+// exits with 127 where it cannot start.
+[[noreturn]] void exec_velmot(const std::vector<std::string>& args);
+
 // A word quoted for the shell.
 std::string shell_quote(const std::string& s);
 // Whether a command of that name is on the PATH.
