@@ -91,8 +91,9 @@ struct Result {
     // the ROM (written all the same), else the system's error number.
     int status = 1;
     bool success = false;  // status 0
-    // The outputs in the order written; none when the run failed (status 1,
-    // 201), all of them when it succeeded (status 0, 202).
+    // The outputs in the order written, as the command writes them: all of
+    // them when the run succeeded (status 0, 202); none when it failed, but
+    // the listing of a failed run with keep_going and listing.
     std::vector<Output> files;
     std::string console;   // what the command writes to standard output
     std::string errors;    // what the command writes to standard error
