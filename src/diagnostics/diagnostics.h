@@ -60,10 +60,12 @@ bool SHOW_ERROR(ErrorNumber i);
 // SHOW_ERROR about an operand read earlier in the statement: the console
 // line as SHOW_ERROR writes it (the reader's line and token), the line for
 // editors at the operand's place (where its first token begins), naming the
-// operand as written.
+// operand as written and, where it is another, the reader's token:
+// "Immediate not allowed at '5' (found at 'R2')".
 bool SHOW_ERROR_AT_OPERAND(ErrorNumber i, const SourcePlace& place);
 
-// SHOW_ERROR with the line for editors at place, naming token.
+// SHOW_ERROR with the line for editors at place, naming token (and the
+// reader's token where it is another, as SHOW_ERROR_AT_OPERAND).
 bool SHOW_ERROR_NAMING(ErrorNumber i, const SourcePlace& place, std::string_view token);
 
 // SHOW_ERROR for a statement other than the one being read: the line of

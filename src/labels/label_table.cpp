@@ -245,23 +245,18 @@ void ADD_LABEL() {
     COPY_SHORT(name, G.ST.data(), static_cast<std::size_t>(kept));
     uint32_t group[3];
     std::memcpy(group, name, sizeof group);
-    uint32_t eight_bits = 0;  // a character of 8 bits: no symbol file may carry it
-    for (uint32_t& g : group) {
+    for (uint32_t& g : group)
         if constexpr (std::endian::native != std::endian::little) g = __builtin_bswap32(g);
-        eight_bits |= g & 0x80808080u;
-        g &= 0x7F7F7F7Fu;
-    }
     // A name with a character below the blank would sort behind the
-    // sentinel: a byte below 0x20 in any group (the bytes are below 0x80,
-    // so the subtraction borrows into a byte's top bit exactly there). DEL
-    // is a byte of 0 once 0x7F is taken away.
-    uint32_t below_blank = 0, del = 0;
-    for (const uint32_t g : group) {
-        below_blank |= (g - 0x20202020u) & ~g & 0x80808080u;
-        const uint32_t d = g ^ 0x7F7F7F7Fu;
-        del |= (d - 0x01010101u) & ~d & 0x80808080u;
-    }
-    if ((below_blank | eight_bits | del) != 0 ||
+    // sentinel, and one of DEL or of 8 bits no symbol file may carry: a
+    // byte below 0x20 in a group borrows into its top bit exactly where no
+    // top bit was set before ((g - 0x20..) & ~g), a byte of 0x7F or more
+    // has its top bit set once 1 is added (g + 0x01..) or before (g); a
+    // borrow or a carry between bytes only comes from a byte found already.
+    // The groups then hold seven bits a character, as a packed name does.
+    uint32_t unprintable = 0;
+    for (const uint32_t g : group) unprintable |= ((g - 0x20202020u) & ~g) | (g + 0x01010101u) | g;
+    if ((unprintable & 0x80808080u) != 0 ||
         (G.ST.size() > LAB_LENG && HAS_UNPRINTABLE(G.ST.view().substr(LAB_LENG)))) {
         SHOW_ERROR(SYNTAX);
         return;

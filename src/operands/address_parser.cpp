@@ -246,13 +246,12 @@ void PARSE_OPERAND(Operand& d) {
     if (G.C == '[') scaled_index(d);
 }
 
-void NEXT() {
-    if (G.C != ',') {
-        // What the operand left behind may be read away (a blank, a closing
-        // parenthesis), but nothing of the operand may be dropped.
-        GETST();
-        if (G.C != ',' || !G.ST.empty()) SHOW_ERROR(SYNTAX);
-    }
+// NEXT where the operand did not end at its comma: what it left behind may
+// be read away (a blank, a closing parenthesis), but nothing of the operand
+// may be dropped.
+void NEXT_TO_COMMA() {
+    GETST();
+    if (G.C != ',' || !G.ST.empty()) SHOW_ERROR(SYNTAX);
 }
 
 void GET_REG() {

@@ -17,7 +17,12 @@ inline void READ_OPERAND(Operand& d, int n) {
     PARSE_OPERAND(d);
 }
 
-void NEXT();       // to the comma between two operands
+// To the comma between two operands (mostly the character just read).
+void NEXT_TO_COMMA();  // where it is not (out of line)
+inline void NEXT() {
+    if (G.C != ',') [[unlikely]]
+        NEXT_TO_COMMA();
+}
 
 // Operand first into the source descriptor, a comma, operand first + 1 into
 // the destination descriptor.

@@ -5,18 +5,10 @@
 
 namespace velmot {
 
-namespace {
-
-[[gnu::noinline]] void report_fault() {
+// The fault CHECK_OPERANDS found: reported once, at its operand's place.
+void REPORT_OPERAND_FAULT() {
     SHOW_ERROR_AT_OPERAND(static_cast<ErrorNumber>(G.OPERAND_FAULT.error), G.OPERAND_FAULT.place);
     G.OPERAND_FAULT.error = 0;
-}
-
-}  // namespace
-
-void CHECK_OPERANDS() {
-    if (G.OPERAND_FAULT.error != 0) [[unlikely]]
-        report_fault();
 }
 
 bool CONSTANT_FITS(OperandKind kind, int32_t value, int32_t element_size) {

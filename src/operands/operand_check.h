@@ -14,7 +14,11 @@ namespace velmot {
 // fit its kind (KIND_FAULT, found as it was read): an immediate where its
 // kind takes none is error 17, an odd register where its kind takes none is
 // error 7, at the operand's place.
-void CHECK_OPERANDS();
+void REPORT_OPERAND_FAULT();  // the fault found (out of line)
+inline void CHECK_OPERANDS() {
+    if (G.OPERAND_FAULT.error != 0) [[unlikely]]
+        REPORT_OPERAND_FAULT();
+}
 
 // Whether a constant operand fits its kind: QUICK -8..7, LENGTH 1..32,
 // OFFSET 0..7, COUNT a block of 1 to 16 bytes of element_size bytes each.

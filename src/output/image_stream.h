@@ -73,8 +73,7 @@ void FOR_EACH_RUN(const ImageJob& job, Bytes&& bytes, Fill&& fill) {
     const int32_t* const mem = G.INST_MEM.range(1, records);  // mem[i - 1] is INST_MEM[i]
     const int32_t* const leng = G.INST_LENG.range(1, records);
     const int32_t* const adr = G.INST_ADR.range(1, records + 1L);
-    const bool own_fills = G.ALIGN_FILLS > 0;
-    int32_t align = 1;  // the first alignment request not passed yet (own_fills)
+    int32_t align = 1;  // the first alignment request not passed yet (where they name fill bytes)
     int32_t run = 0, run_end = 0;  // the run being gathered: MEM_AR[run .. run_end - 1]
     auto hand_over = [&] {
         if (run_end > run) bytes(G.MEM_AR.range(run, run_end - 1), static_cast<std::size_t>(run_end - run));
@@ -93,7 +92,7 @@ void FOR_EACH_RUN(const ImageJob& job, Bytes&& bytes, Fill&& fill) {
         if (gap > 0) {
             hand_over();
             run = run_end;
-            if (!own_fills) [[likely]]
+            if (G.ALIGN_FILLS <= 0) [[likely]]
                 fill(bb, static_cast<std::size_t>(gap));
             else
                 image_stream_detail::fill_gap(fill, bb, i + 2, int64_t{adr[i]} + len, static_cast<std::size_t>(gap),
@@ -157,7 +156,7 @@ public:
             if (used_ == SIZE) hand_over();
         }
     }
-    void fill(uint8_t b, std::size_t n) {
+    [[gnu::noinline]] void fill(uint8_t b, std::size_t n) {
         while (n > 0) {
             const std::size_t take = n < SIZE - used_ ? n : SIZE - used_;
             std::memset(buf_ + used_, b, take);
@@ -177,7 +176,8 @@ public:
     const uint8_t* rest() const { return buf_; }
 
 private:
-    void hand_over() {
+    // Out of line: the loops that hand bytes over keep their registers.
+    [[gnu::noinline]] void hand_over() {
         block_(buf_, SIZE);
         used_ = 0;
     }

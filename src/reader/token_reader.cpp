@@ -136,6 +136,25 @@ inline const char* skip_blanks(const char* p, const char* end) {
     return p;
 }
 
+// The first ']' or line end at or after p, before stop; stop where there is
+// none. Eight characters compared at a time (a byte of 0 in word ^ pattern
+// lends its top bit to the lowest such byte exactly).
+inline const char* bracket_close_or_line_end(const char* p, const char* stop) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ONES = 0x0101010101010101u, TOPS = 0x8080808080808080u;
+        while (stop - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t close = word ^ (ONES * ']'), lf = word ^ (ONES * '\n');
+            const uint64_t found = (((close - ONES) & ~close) | ((lf - ONES) & ~lf)) & TOPS;
+            if (found != 0) return p + (std::countr_zero(found) >> 3);
+            p += 8;
+        }
+    }
+    while (p < stop && *p != ']' && *p != '\n') ++p;
+    return p;
+}
+
 // A token begins with the character at position pos: its line in the
 // listing text, its position in the file and its place for the diagnostics.
 inline void mark_token_at(std::size_t pos) {
@@ -666,8 +685,7 @@ bool fast_bracket_item() {
     const char* const at = G.INFI.cursor();
     const char* const end = G.INFI.limit();
     const char* const stop = end - at > ST_LENG - 2 ? at + (ST_LENG - 2) : end;
-    const char* q = at;
-    while (q < stop && *q != ']' && *q != '\n') ++q;
+    const char* const q = bracket_close_or_line_end(at, stop);
     // (An item over lines is left to the steps, which count its line ends for the places.)
     if (q == stop || *q == '\n' || end - q < 2) return false;
     const char c = q[1];

@@ -3,7 +3,8 @@
 // register as the destination of MEI or DEI) is reported before the first
 // byte of the instruction is written: the console line is the one of the
 // reading pass (the token the reader stands on, the line of the next token),
-// the line for editors stands at the refused operand and names it. The
+// the line for editors stands at the refused operand and names it (and the
+// reader's token where that is another). The
 // register letter and the number reader go with each operand: F0..F7 only
 // where the row has a floating-point operand, R0..R7 in the others, also
 // within one instruction.
@@ -26,14 +27,14 @@ struct Refused {
 TEST(OperandKinds, RefusedOperandIsReportedAtItself) {
     const Refused cases[] = {
         {"ADDR 5,R2", "\rError in line 2 : *R2* Immediate not allowed (prog.s)\n",
-         "prog.s:1:7: error: Immediate not allowed at '5'"},
+         "prog.s:1:7: error: Immediate not allowed at '5' (found at 'R2')"},
         {"JUMP X'10", "\rError in line 2 : *X'10* Immediate not allowed (prog.s)\n",
          "prog.s:1:7: error: Immediate not allowed at 'X'10'"},
         // the length after the operands is not read yet
         {"EXTD R3,-4,0(R2),8", "\rError in line 1 : *R2* Immediate not allowed (prog.s)\n",
-         "prog.s:1:10: error: Immediate not allowed at '-4'"},
+         "prog.s:1:10: error: Immediate not allowed at '-4' (found at 'R2')"},
         {"MOVMB 5,R1,4", "\rError in line 1 : *R1* Immediate not allowed (prog.s)\n",
-         "prog.s:1:8: error: Immediate not allowed at '5'"},
+         "prog.s:1:8: error: Immediate not allowed at '5' (found at 'R1')"},
         {"SPRD SB,5", "\rError in line 2 : *5* Immediate not allowed (prog.s)\n",
          "prog.s:1:10: error: Immediate not allowed at '5'"},
         {"MEIW 4(SP),R3", "\rError in line 2 : *R3* Illegal register (prog.s)\n",
