@@ -45,7 +45,10 @@
 //     length + 1 (lines end at CR LF, a lone CR or a lone LF; the text at a
 //     Ctrl-Z; a UTF-8 byte-order mark at the start is no column);
 //   - each console error line "Error in line N : *TOKEN* ..." has an error
-//     line that names 'TOKEN' (its trailing blanks dropped);
+//     line that names 'TOKEN' (its trailing blanks dropped), or one whose
+//     "at 'X'" names the token X that stands at its place in the source
+//     (the operand at fault, where the console names the token the reader
+//     had come to);
 //   - at most 100 error lines (-k), or with -k and more, exactly 100 and the
 //     notice that the rest are not reported;
 // and a symbol file holds only printable characters and line ends.
@@ -287,6 +290,36 @@ std::vector<std::size_t> line_lengths(std::string_view text) {
     return lengths;
 }
 
+// Whether the text of a source at line:column (counted as line_lengths
+// counts them) begins with token, letters of either case alike, a tab as a
+// blank, carriage returns left out on both sides.
+bool token_at(std::string_view text, long line, long column, std::string_view token) {
+    if (starts_with(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::size_t at = 0;
+    for (long l = 1; l < line && at < text.size(); ++at) {
+        if (text[at] != '\r' && text[at] != '\n') continue;
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        ++l;
+    }
+    at += static_cast<std::size_t>(column - 1);
+    auto norm = [](char c) {
+        if (c == '\t') return ' ';
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    };
+    std::size_t k = 0;
+    while (k < token.size()) {
+        if (token[k] == '\r') {
+            ++k;
+            continue;
+        }
+        while (at < text.size() && text[at] == '\r') ++at;
+        if (at >= text.size() || norm(text[at]) != norm(token[k])) return false;
+        ++at;
+        ++k;
+    }
+    return true;
+}
+
 // A line "FILE:LINE:COLUMN: KIND: TEXT" of standard error, KIND error,
 // warning or note; false for any other line.
 struct Place {
@@ -330,7 +363,10 @@ bool console_error_token(std::string_view line, std::string& token) {
         const std::string_view after = rest.substr(k + 1);
         for (int32_t i = 1; i < 100; ++i) {
             const std::string_view text = velmot::ERROR_TEXT(i);
-            if (!text.empty() && starts_with(after, std::string(text) + " (")) {
+            // The whole line: a token that holds a line end of its own
+            // (a carriage return ends a console line) is not told apart.
+            if (!text.empty() && starts_with(after, std::string(text) + " (") && ends_with(after, ")") &&
+                after.size() > text.size() + 3) {
                 token = std::string(rest.substr(0, k));
                 while (!token.empty() && token.back() == ' ') token.pop_back();
                 return true;
@@ -356,6 +392,7 @@ std::string standard_error_fault(const std::vector<std::pair<std::string, std::s
     }
     int errors = 0;
     std::vector<std::string> error_texts;
+    std::vector<std::string> named_at_place;  // the tokens 'X' of "... at 'X'" found at their places
     for (const std::string_view line : lines) {
         Place p;
         if (!parse_place(line, p)) continue;
@@ -375,6 +412,11 @@ std::string standard_error_fault(const std::vector<std::pair<std::string, std::s
         if (p.kind == "error") {
             ++errors;
             error_texts.push_back(p.text);
+            const std::size_t at = p.text.rfind(" at '");
+            if (at != std::string::npos && p.text.size() >= at + 6 && p.text.back() == '\'') {
+                const std::string token = p.text.substr(at + 5, p.text.size() - at - 6);
+                if (token_at(source->second, p.line, p.column, token)) named_at_place.push_back("'" + token + "'");
+            }
         }
     }
     if (errors > 100) return "more than 100 error lines on standard error: " + std::to_string(errors);
@@ -387,11 +429,26 @@ std::string standard_error_fault(const std::vector<std::pair<std::string, std::s
         if (!console_error_token(line, token)) continue;
         if (std::any_of(token.begin(), token.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
             continue;
+        // The error line names the console's token, or the token that its
+        // place points at (the operand at fault, where the console names
+        // the token the reader had come to when it found the fault).
         const std::string quoted = "'" + token + "'";
-        const auto found = std::find_if(error_texts.begin(), error_texts.end(),
-                                        [&quoted](const std::string& t) { return contains(t, quoted); });
-        if (found == error_texts.end())
-            return "no error line on standard error names the console's token " + quoted + ": " + std::string(line);
+        auto found = std::find_if(error_texts.begin(), error_texts.end(),
+                                  [&quoted](const std::string& t) { return contains(t, quoted); });
+        if (found == error_texts.end()) {
+            if (named_at_place.empty())
+                return "no error line on standard error names the console's token " + quoted +
+                       " or the token at its place: " + std::string(line);
+            const std::string other = named_at_place.front();
+            named_at_place.erase(named_at_place.begin());
+            found = std::find_if(error_texts.begin(), error_texts.end(),
+                                 [&other](const std::string& t) { return contains(t, other); });
+            if (found == error_texts.end()) return "lost track of the error line naming " + other;
+        } else {
+            const std::string named = found->substr(found->rfind(" at '") == std::string::npos ? 0 : found->rfind(" at '") + 4);
+            const auto n = std::find(named_at_place.begin(), named_at_place.end(), named);
+            if (n != named_at_place.end()) named_at_place.erase(n);
+        }
         error_texts.erase(found);
     }
     return "";

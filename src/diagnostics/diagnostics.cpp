@@ -201,8 +201,13 @@ SourcePlace in_file(SourcePlace place) {
     for (int hops = 0; hops < 1000; ++hops) {
         const ExpansionOrigin* o = origin_of(place.file);
         if (o == nullptr) break;
-        place.line = o->first_line + (place.line - 1) % (o->lines > 0 ? o->lines : 1);
+        const int32_t k = (place.line - 1) % (o->lines > 0 ? o->lines : 1);
+        place.line = o->first_line + k;
         place.file = o->file;
+        // A column of the expanded line that the body's line does not have
+        // (its arguments are longer than their names): the body line's end.
+        if (static_cast<std::size_t>(k) < o->line_lengths.size() && place.column > o->line_lengths[static_cast<std::size_t>(k)] + 1)
+            place.column = o->line_lengths[static_cast<std::size_t>(k)] + 1;
     }
     return place;
 }

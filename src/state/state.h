@@ -417,6 +417,7 @@ struct ExpansionOrigin {
     int32_t first_line = 1;
     int32_t lines = 1;
     SourcePlace invoked;
+    std::vector<int32_t> line_lengths;  // of the body's lines: a column beyond one stands at its end
 };
 
 // An .IF (or .IFDEF, .IFNDEF) whose .ENDIF has not come yet.

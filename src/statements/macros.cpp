@@ -135,7 +135,8 @@ int32_t lines_of(std::string_view body) {
 // that invokes it, behind the invoking line; its lines come from the body
 // that begins at `body` (the line after its .MACRO or .REPT).
 void begin_expansion(std::string text, const std::string& name, const SourcePlace& invoked, SourcePlace body,
-                     int32_t body_lines) {
+                     std::string_view body_text) {
+    const int32_t body_lines = lines_of(body_text);
     FINISH_LINE();
     if (text.empty()) return;
     SourceFile source;
@@ -146,7 +147,17 @@ void begin_expansion(std::string text, const std::string& name, const SourcePlac
     if (G.EXPANSION_DEPTH.size() <= file) G.EXPANSION_DEPTH.resize(file + 1, 0);
     G.EXPANSION_DEPTH[file] = depth;
     if (G.EXPANSION_ORIGINS.size() <= file) G.EXPANSION_ORIGINS.resize(file + 1);
-    G.EXPANSION_ORIGINS[file] = {name, body.file, body.line + 1, body_lines, invoked};
+    G.EXPANSION_ORIGINS[file] = {name, body.file, body.line + 1, body_lines, invoked, {}};
+    // The length of each body line, for the columns of its places (the
+    // arguments make an expanded line longer than the body's).
+    std::vector<int32_t>& lengths = G.EXPANSION_ORIGINS[file].line_lengths;
+    std::size_t from = 0;
+    for (std::size_t lf; (lf = body_text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+        std::size_t end = lf;
+        if (end > from && body_text[end - 1] == '\r') --end;
+        lengths.push_back(static_cast<int32_t>(end - from));
+    }
+    if (from < body_text.size()) lengths.push_back(static_cast<int32_t>(body_text.size() - from));
 }
 
 }  // namespace
@@ -244,7 +255,7 @@ void DO_REPT(int) {
     // In the listing the expansion follows the body and its .ENDR, the
     // lines read last (the .ENDR's line ended the reading of the body).
     if (G.LIST_FILE) G.LIST_TOKEN = G.LIST_OLD;
-    begin_expansion(std::move(text), ".REPT", place, place, lines_of(body));
+    begin_expansion(std::move(text), ".REPT", place, place, body);
 }
 
 void DO_ENDR(int) { SHOW_ERROR(E_ENDR_WITHOUT_REPT); }
@@ -267,7 +278,7 @@ bool EXPAND_MACRO(std::string_view name) {
         return true;
     }
     ++G.EXPANSIONS;
-    begin_expansion(substitute(m, args, G.EXPANSIONS), m.name, place, m.place, lines_of(m.body));
+    begin_expansion(substitute(m, args, G.EXPANSIONS), m.name, place, m.place, m.body);
     return true;
 }
 
