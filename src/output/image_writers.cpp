@@ -114,6 +114,16 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
     STREAM_WORDS(job, words);
     const int32_t image_words = k;
     const uint32_t filler = job.fill * 0x01010101u;
+    if constexpr (!MIF) {
+        // Every line of fill words is the same: formatted once.
+        char line[LINE_CHARS];
+        const std::size_t length = static_cast<std::size_t>(put_line(line, filler) - line);
+        for (; k < fill_to; ++k) {
+            p = file.room(p, LINE_CHARS);
+            std::memcpy(p, line, length);
+            p += length;
+        }
+    }
     for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
     return image_words;
 }

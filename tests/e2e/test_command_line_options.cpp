@@ -98,7 +98,7 @@ TEST(StandardStreams, SourceFromAPipe) {
     ASSERT_EQ(file.status, 0) << file.errors;
     const std::string listing = ws.read("prog.s.LST"), symbols = ws.read("prog.s.SYM");
     std::filesystem::remove(ws.path("code.bin"));
-    const Result r = ws.shell("cat prog.s | " + shell_quote(VELMOT_BINARY) + " - -bin -0 -list -code -sym");
+    const Result r = ws.shell("cat prog.s | " + velmot_command() + " - -bin -0 -list -code -sym");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
     EXPECT_EQ(r.console, file.console);
@@ -110,14 +110,14 @@ TEST(StandardStreams, SourceFromAPipe) {
 
     // Include files are looked for from the working directory and in -I.
     const Result inc = ws.shell("printf \"        NOP\\r\\n        .BYTE 1\\r\\n        .INCLUDE 'two.inc'\\r\\n\" | " +
-                                shell_quote(VELMOT_BINARY) + " - -bin -0 -I inc");
+                                velmot_command() + " - -bin -0 -I inc");
     EXPECT_EQ(inc.status, 0) << inc.errors;
     EXPECT_EQ(ws.read("code.bin"), kBytes);
 }
 
 TEST(StandardStreams, ErrorsInStandardInputNameStdin) {
     Workspace ws;
-    const Result r = ws.shell("printf '        NOP\\r\\n        FOO R0\\r\\n' | " + shell_quote(VELMOT_BINARY) + " -");
+    const Result r = ws.shell("printf '        NOP\\r\\n        FOO R0\\r\\n' | " + velmot_command() + " -");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console, error_console(error_line(2, key("FOO"), " Syntax Error", "<stdin>"), 0));
     EXPECT_NE(r.errors.find("<stdin>:2:9: error: Syntax Error at 'FOO'\n"), std::string::npos) << r.errors;
@@ -128,7 +128,7 @@ TEST(StandardStreams, ImageToAPipe) {
     for (const std::vector<std::string>& image : {std::vector<std::string>{"-"}, {"-o", "-"}}) {
         Workspace ws;
         ws.write("prog.s", kSource);
-        std::string cmd = shell_quote(VELMOT_BINARY) + " prog.s -bin -0";
+        std::string cmd = velmot_command() + " prog.s -bin -0";
         for (const std::string& a : image) cmd += " " + a;
         // Standard output holds the image alone; the console text is on
         // standard error.
@@ -143,7 +143,7 @@ TEST(StandardStreams, ImageToAPipe) {
     // 58), then the end record.
     Workspace ws;
     ws.write("prog.s", kSource);
-    const Result r = ws.shell("cat prog.s | " + shell_quote(VELMOT_BINARY) + " - - -ihex -0 | cat");
+    const Result r = ws.shell("cat prog.s | " + velmot_command() + " - - -ihex -0 | cat");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.console, ":20000000A20102" + std::string(58, 'F') + "58\r\n:00000001FF\r\n");
     EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"});
@@ -152,7 +152,7 @@ TEST(StandardStreams, ImageToAPipe) {
 TEST(StandardStreams, FailedRunWritesNothingToStandardOutput) {
     Workspace ws;
     ws.write("prog.s", "        BR NOWHERE\r\n");
-    const Result r = ws.shell(shell_quote(VELMOT_BINARY) + " prog.s - -bin -0 | cat");
+    const Result r = ws.shell(velmot_command() + " prog.s - -bin -0 | cat");
     EXPECT_EQ(r.status, 0);  // cat's
     EXPECT_EQ(r.console, "");
     EXPECT_NE(r.errors.find(kSorry), std::string::npos) << r.errors;
@@ -241,7 +241,7 @@ TEST(MakeRule, WrittenWithTheOtherOutputsOrNotAtAll) {
     EXPECT_EQ(ws.run({"x.d", "rom.bin", "-bin", "-0", "-lanes", "2", "-MD"}).status, 0);
     EXPECT_EQ(ws.read("rom.bin.d"), "rom_0.bin rom_1.bin: x.d\n");
     // The image and its rule from standard input: the rule names no source.
-    const Result in = ws.shell("cat x.d | " + shell_quote(VELMOT_BINARY) + " - y.bin -bin -0 -MD");
+    const Result in = ws.shell("cat x.d | " + velmot_command() + " - y.bin -bin -0 -MD");
     EXPECT_EQ(in.status, 0) << in.errors;
     EXPECT_EQ(ws.read("y.bin.d"), "y.bin:\n");
 }
@@ -254,7 +254,7 @@ TEST(MakeRule, MakeRebuildsTheImageWhenAnIncludeFileChanges) {
     std::filesystem::create_directories(ws.path("inc"));
     ws.write("prog.s", "        NOP\r\n        .INCLUDE 'data.inc'\r\n");
     ws.write("inc/data.inc", "        .BYTE 1,2\r\n");
-    ws.write("Makefile", "rom.bin: ; " + shell_quote(VELMOT_BINARY) +
+    ws.write("Makefile", "rom.bin: ; " + velmot_command() +
                              " prog.s -o rom.bin -bin -0 -q -MD -I inc\n-include rom.bin.d\n");
     const std::string make = "make --no-print-directory ";
     ASSERT_EQ(ws.shell("touch -d '2001-01-01 00:00' prog.s inc/data.inc").status, 0);
@@ -288,11 +288,7 @@ std::string stderr_on_terminal(const Workspace& ws, const std::vector<std::strin
         if (s < 0 || null < 0 || ::dup2(s, 2) < 0 || ::dup2(null, 1) < 0 || ::chdir(ws.path("").c_str()) != 0)
             ::_exit(127);
         if (no_color) ::setenv("NO_COLOR", "", 1); else ::unsetenv("NO_COLOR");
-        std::vector<char*> argv = {const_cast<char*>(VELMOT_BINARY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VELMOT_BINARY, argv.data());
-        ::_exit(127);
+        exec_velmot(args);
     }
     std::string text;
     char buf[4096];

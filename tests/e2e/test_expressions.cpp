@@ -85,6 +85,9 @@ const BytesCase kCases[] = {
     {"MOVD (9)-COUNT,R0", "5F 03"},                   // 6: MOVQD
     {"MOVD (COUNT)>2,R0", "DF 00"},                   // 1
     {"MOVD (COUNT)<2,R0", "5F 00"},                   // 0
+    {"MOVD (COUNT)>=3,R0", "DF 00"},                  // 1
+    {"MOVD (COUNT)==3,R0", "DF 00"},
+    {"MOVD 'a'>='a',R0", "DF 00"},
     {"MOVD 'a'&X'5F,R0", "17 A0 00 00 00 41"},
     {"MOVD 'a'^X'20,R0", "17 A0 00 00 00 41"},
     // addressing-mode groups stay what they are
@@ -132,6 +135,8 @@ const BytesCase kCases[] = {
     {"S: MULD E-S,R0\r\nNOP\r\nE:", "CE 23 A0 00 00 00 08 A2"},
     {"LEN .EQU E-S\r\nS: ADDD LEN,R1\r\n.DOUBLE LEN\r\nE:", "43 A0 00 00 00 0A 0A 00 00 00"},
     {"S: MOVB E-S,R0\r\nE: .BYTE -(E-S)", "14 A0 03 FD"},
+    {"S: MOVD E-S<<1,R0\r\nE: NOP", "17 A0 00 00 00 0C A2"},  // operators binding less than -
+    {"S: MOVD E-S==6,R0\r\nE: NOP", "17 A0 00 00 00 01 A2"},
 };
 
 TEST(Expressions, WhereverANumberStands) {

@@ -171,7 +171,7 @@ TEST(Readme, EveryCommandOfTheExamplesRuns) {
     for (const std::string& args : commands) {
         Workspace ws;
         std::filesystem::copy(VELMOT_EXAMPLES, ws.path("examples"), std::filesystem::copy_options::recursive);
-        const Result r = ws.shell(shell_quote(VELMOT_BINARY) + " " + args);
+        const Result r = ws.shell(velmot_command() + " " + args);
         EXPECT_EQ(r.status, 0) << args << "\n" << r.console << r.errors;
         EXPECT_EQ(r.errors, "") << args;
     }

@@ -218,7 +218,11 @@ TEST(Library, RefusesSettingsTheCommandCannotGive) {
     size.rom_kbytes = 3;
     velmot::Options format;
     format.format = static_cast<velmot::Format>(9);
-    for (const velmot::Options& o : {size, format}) {
+    velmot::Options fill_below;  // -1 is the format's own fill byte
+    fill_below.fill = -2;
+    velmot::Options fill_above;
+    fill_above.fill = 256;
+    for (const velmot::Options& o : {size, format, fill_below, fill_above}) {
         const velmot::Result r = velmot::assemble("prog.s", "  nop\r\n", o);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.files.empty());

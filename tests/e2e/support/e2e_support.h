@@ -40,7 +40,9 @@ private:
 std::string fixture_text(const std::string& name);
 
 // The words that start a program built for the target: in a cross build the
-// emulator and its arguments first, then the program.
+// emulator and its arguments first, then the program. Tests start velmot
+// only through these (and Workspace::run), so that they run in a cross build
+// too.
 std::vector<std::string> target_argv(const std::string& program);
 // The same, quoted for the shell.
 std::string target_command(const std::string& program);
