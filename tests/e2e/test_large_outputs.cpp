@@ -117,7 +117,7 @@ TEST(LargeOutputs, ListingOfLongTextsAndLongLines) {
     }
 }
 
-// Records whose bytes are the last of the code image (its index 199,999 is
+// Records whose bytes are the last of the code image (its index 2,097,151 is
 // the last): NOP, the alignment up to the record's address, the record.
 TEST(LargeOutputs, ListingShowsTheLastBytesOfTheCodeImage) {
     const struct {
@@ -127,11 +127,11 @@ TEST(LargeOutputs, ListingShowsTheLastBytesOfTheCodeImage) {
         std::string first_line;  // the code column's digits
         std::string more;        // the lines of further bytes
     } cases[] = {
-        {199996, 3, "1,2,3", "010203", ""},
-        {199993, 6, "1,2,3,4,5,6", "010203040506", ""},
-        {199992, 8, "1,2,3,4,5,6,7,8", "0102030405060708", ""},
-        {199987, 12, "1,2,3,4,5,6,7,8,9,10,11,12", "0102030405060708", P10 + "090A0B0C\r\n"},
-        {199983, 16, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "0102030405060708", P10 + "090A0B0C0D0E0F10\r\n"},
+        {2097148, 3, "1,2,3", "010203", ""},
+        {2097145, 6, "1,2,3,4,5,6", "010203040506", ""},
+        {2097144, 8, "1,2,3,4,5,6,7,8", "0102030405060708", ""},
+        {2097139, 12, "1,2,3,4,5,6,7,8,9,10,11,12", "0102030405060708", P10 + "090A0B0C\r\n"},
+        {2097135, 16, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "0102030405060708", P10 + "090A0B0C0D0E0F10\r\n"},
     };
     for (const auto& c : cases) {
         const std::string align = ".ALIGN " + std::to_string(c.address) + "\r\n";
