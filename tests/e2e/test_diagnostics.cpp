@@ -21,21 +21,6 @@ const std::regex kGccMatcher(R"(^(.*?):(\d+):(\d*):?\s+(?:fatal\s+)?(warning|err
 // a macro was invoked.
 const std::regex kNote(R"(^(.*?):(\d+):(\d+): note: (.*)$)");
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 struct Case {
     const char* what;
     const char* source;

@@ -62,15 +62,6 @@ std::optional<Location> read_vim(const std::string& line) {
     return std::nullopt;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
-        lines.push_back(text.substr(from, lf - from));
-    if (from < text.size()) lines.push_back(text.substr(from));
-    return lines;
-}
-
 // The place must lie inside the file as the editor opens it: the line
 // exists, the column is at most its length + 1.
 void expect_inside(const Workspace& ws, const Location& at, const std::string& what) {

@@ -21,20 +21,6 @@ int lines_of(const std::string& source) {
     return static_cast<int>(std::count(source.begin(), source.end(), '\n'));
 }
 
-// A source whose .BYTE directives give exactly these bytes.
-std::string byte_source(const Bytes& bytes) {
-    std::string s;
-    for (std::size_t i = 0; i < bytes.size(); i += 8) {
-        s += "        .BYTE ";
-        for (std::size_t j = i; j < bytes.size() && j < i + 8; ++j) {
-            if (j > i) s += ",";
-            s += "X'" + hex2(static_cast<unsigned char>(bytes[j]));
-        }
-        s += "\r\n";
-    }
-    return s;
-}
-
 struct ImageFormat {
     const char* option;  // empty for the default hex text
     const char* default_name;

@@ -18,6 +18,7 @@
 
 namespace {
 
+using velmot::e2e::lines_of;
 using velmot::e2e::Workspace;
 
 struct Case {
@@ -73,14 +74,6 @@ const std::vector<Case> kCases = {
      {{"inc/defs.inc", "  .BYTE 5\r\n"}},
      {"-MD", "-I", "inc", "-ihex", "-0"}},
 };
-
-// The lines of a text, without their line ends.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // A record written as standard error writes it.
 std::string as_line(const velmot::Diagnostic& d) {

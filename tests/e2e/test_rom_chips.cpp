@@ -17,21 +17,7 @@ namespace {
 
 using Bytes = std::string;  // image bytes, one char each
 
-int lines_of(const std::string& source) { return static_cast<int>(std::count(source.begin(), source.end(), '\n')); }
-
-// A source whose .BYTE directives give exactly these bytes.
-std::string byte_source(const Bytes& bytes) {
-    std::string s;
-    for (std::size_t i = 0; i < bytes.size(); i += 8) {
-        s += "        .BYTE ";
-        for (std::size_t j = i; j < bytes.size() && j < i + 8; ++j) {
-            if (j > i) s += ",";
-            s += "X'" + hex2(static_cast<unsigned char>(bytes[j]));
-        }
-        s += "\r\n";
-    }
-    return s;
-}
+int line_count(const std::string& source) { return static_cast<int>(std::count(source.begin(), source.end(), '\n')); }
 
 // Every n-th byte from byte k on: what ROM chip k of n holds.
 Bytes lane(const Bytes& bytes, std::size_t k, std::size_t n) {
@@ -155,7 +141,7 @@ TEST(ByteLanes, LaneKHoldsTheBytesAtAddressesKModN) {
                 const std::string what = std::string(f.option) + " -lanes " + std::to_string(n) + " rom " +
                                          std::to_string(rom);
                 EXPECT_EQ(r.status, 0) << what << r.errors;
-                EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = 11})) << what;
+                EXPECT_EQ(r.console, ok_console({.lines = line_count(source), .bytes = 11})) << what;
                 std::vector<std::string> files = {"prog.s"};
                 for (std::size_t k = 0; k < n; ++k) {
                     const std::string name = f.lane_name(k);
@@ -205,7 +191,7 @@ TEST(ByteLanes, WrittenTogetherWithTheOtherOutputsOrNotAtAll) {
         ws.write("prog_1.s", source);
         const Result r = ws.run({"prog_1.s", "prog.s", "-lanes", "2", "-list"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.console, closing_console({.lines = lines_of(source)}) +
+        EXPECT_EQ(r.console, closing_console({.lines = line_count(source)}) +
                                  "Error : image file \"prog_1.s\" is also the source file \"prog_1.s\"\n" + kSorry);
         EXPECT_EQ(ws.files(), std::vector<std::string>{"prog_1.s"});
         EXPECT_EQ(ws.read("prog_1.s"), source);
@@ -217,7 +203,7 @@ TEST(ByteLanes, WrittenTogetherWithTheOtherOutputsOrNotAtAll) {
         std::filesystem::create_directory(ws.path("code_1.bin"));
         const Result r = ws.run({"prog.s", "-bin", "-lanes", "2", "-list", "-sym"});
         EXPECT_EQ(r.status, EISDIR);
-        EXPECT_EQ(r.console, closing_console({.lines = lines_of(source)}) +
+        EXPECT_EQ(r.console, closing_console({.lines = line_count(source)}) +
                                  "Error : cannot create file \"code_1.bin\" : " + std::strerror(EISDIR) + " (error " +
                                  std::to_string(EISDIR) + ")\n");
         EXPECT_EQ(ws.read("code_0.bin"), "old\r\n");
@@ -238,7 +224,7 @@ TEST(ByteLanes, ImageLargerThanTheRomIsReportedOnce) {
         if (*f.option) args.push_back(f.option);
         const Result r = ws.run(args);
         EXPECT_EQ(r.status, 202) << f.option;
-        EXPECT_EQ(r.console, ok_console({.lines = lines_of(source), .bytes = 1025, .writer = kRomError})) << f.option;
+        EXPECT_EQ(r.console, ok_console({.lines = line_count(source), .bytes = 1025, .writer = kRomError})) << f.option;
         for (std::size_t k = 0; k < 2; ++k)
             EXPECT_EQ(ws.read(f.lane_name(k)),
                       image_file(f.format, lane(bytes, k, 2), 512))

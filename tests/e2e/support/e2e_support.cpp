@@ -300,6 +300,28 @@ std::string crlf(const std::vector<std::string>& lines) {
     return s;
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
+        lines.push_back(text.substr(from, lf - from));
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+}
+
+std::string byte_source(const std::string& bytes) {
+    std::string s;
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        s += "        .BYTE ";
+        for (std::size_t j = i; j < bytes.size() && j < i + 8; ++j) {
+            if (j > i) s += ",";
+            s.append("X'").append(hex2(static_cast<unsigned char>(bytes[j])));
+        }
+        s += "\r\n";
+    }
+    return s;
+}
+
 std::string hex2(unsigned v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02X", v & 0xFFu);

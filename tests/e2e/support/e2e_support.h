@@ -140,6 +140,11 @@ std::string image_file(Format format, const std::string& bytes, std::size_t rom,
 
 // The lines, every one ended by CR LF.
 std::string crlf(const std::vector<std::string>& lines);
+// The lines of a text split at its line feeds, the last one kept when it has
+// none.
+std::vector<std::string> lines_of(const std::string& text);
+// A source whose .BYTE directives give exactly these bytes, eight a line.
+std::string byte_source(const std::string& bytes);
 // Two upper-case hexadecimal digits of the low byte of v.
 // The listing's address column: eight hex digits and two blanks.
 std::string list_adr(unsigned address);
