@@ -31,6 +31,20 @@ std::string lines_of(std::size_t n) {
     std::_Exit(5);
 }
 
+// The include file is read to its end and closed first; then the main file
+// is cut short.
+[[noreturn]] void read_after_include_closed(const std::string& main_name, const std::string& lib_name) {
+    SourceFile main_file;
+    {
+        SourceFile lib_file;
+        if (!main_file.open(main_name) || !lib_file.open(lib_name)) std::_Exit(3);
+    }
+    if (::truncate(main_name.c_str(), 0) != 0) std::_Exit(4);
+    volatile char c = main_file.cursor()[2 * 4096 + 7];
+    (void)c;
+    std::_Exit(5);
+}
+
 TEST(SourceFileCutShortDeathTest, MessageNamesTheFileCutShort) {
     for (const char* cut : {"main.s", "lib.s"}) {
         ScratchDir dir;
@@ -41,6 +55,14 @@ TEST(SourceFileCutShortDeathTest, MessageNamesTheFileCutShort) {
                     ::testing::ExitedWithCode(1), pattern)
             << cut;
     }
+}
+
+TEST(SourceFileCutShortDeathTest, MessageNamesTheMainFileAfterAnIncludeFileClosed) {
+    ScratchDir dir;
+    dir.write("main.s", lines_of(3 * 4096 + 100));
+    dir.write("lib.s", lines_of(3 * 4096 + 100));
+    EXPECT_EXIT(read_after_include_closed(dir.path("main.s"), dir.path("lib.s")), ::testing::ExitedWithCode(1),
+                "velmot: error: .*/main.s: the file was cut short while it was read");
 }
 
 }  // namespace
