@@ -124,5 +124,39 @@ TEST(Macros, ListingShowsTheExpansionUnderItsInvocation) {
                     list_adr(6) + list_code("EA7A") + "  BR START"}));
 }
 
+// Expansions nest 64 deep, no deeper, wherever the outermost begins: in the
+// main file, or in an include file that expands a macro first, read after
+// the main file expanded one of its own.
+TEST(Macros, ExpansionsNestSixtyFourDeepInEveryFile) {
+    auto nested = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i) s += "  .REPT 1\n";
+        s += "  NOP\n";
+        for (int i = 0; i < levels; ++i) s += "  .ENDR\n";
+        return s;
+    };
+    for (const bool in_include : {false, true}) {
+        for (const int levels : {64, 65}) {
+            Workspace ws;
+            const std::string body = nested(levels);
+            if (in_include) {
+                ws.write("inc.s", "  M\n" + body);
+                ws.write("prog.s", ".MACRO M\n  WAIT\n.ENDM\n  M\n  .INCLUDE 'inc.s'\n");
+            } else {
+                ws.write("prog.s", body);
+            }
+            const Result r = ws.run({"prog.s", "-bin", "-0"});
+            const std::string what = std::to_string(levels) + (in_include ? " levels in an include file" : " levels");
+            if (levels == 64) {
+                EXPECT_EQ(r.status, 0) << what << "\n" << r.console;
+                EXPECT_EQ(ws.read("code.bin"), in_include ? std::string("\xB2\xB2\xA2") : std::string("\xA2")) << what;
+            } else {
+                EXPECT_EQ(r.status, 1) << what;
+                EXPECT_NE(r.console.find(" Macros nested deeper than 64"), std::string::npos) << what << "\n" << r.console;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmot::e2e
