@@ -109,7 +109,9 @@ FileKey key_of(const std::string& name) {
 // The temporaries of the run as the signal handler sees them: fixed slots
 // of paths, changed only while the signals are blocked, so that the handler
 // never meets a slot half written.
-constexpr int TEMP_SLOTS = 16;  // a run has at most four image files (byte lanes) and a few more outputs
+// The most outputs a run writes at once: four image files (byte lanes), the
+// listing, the symbol file and the make rule.
+constexpr int TEMP_SLOTS = 7;
 char temp_paths[TEMP_SLOTS][PATH_MAX];
 volatile sig_atomic_t temp_taken[TEMP_SLOTS];
 

@@ -211,6 +211,20 @@ TEST(ByteLanes, WrittenTogetherWithTheOtherOutputsOrNotAtAll) {
     }
 }
 
+// The most outputs a run writes, all at once: four lane files, the
+// listing, the symbol file and the make rule.
+TEST(ByteLanes, EveryOutputAtOnce) {
+    const std::string source = crlf({"        .BYTE 1,2,3,4,5,6,7,8"});
+    Workspace ws;
+    ws.write("prog.s", source);
+    const Result r = ws.run({"prog.s", "-bin", "-0", "-lanes", "4", "-list", "-sym", "-MD"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.files(), (std::vector<std::string>{"code.bin.d", "code_0.bin", "code_1.bin", "code_2.bin",
+                                                    "code_3.bin", "prog.s", "prog.s.LST", "prog.s.SYM"}));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(ws.read("code_" + std::to_string(k) + ".bin"), (std::string{char(1 + k), char(5 + k)})) << k;
+}
+
 // An image larger than the ROM: the message once, every lane file with all
 // of its bytes, status 202.
 TEST(ByteLanes, ImageLargerThanTheRomIsReportedOnce) {
