@@ -37,6 +37,9 @@ TEST(ErrorColumns, TheEditorLineStandsAtTheFaultyOperand) {
         // an immediate with a scaled index, found at the index
         {" MOVD 5[R1:B],R0", "\rError in line 1 : *[R1:B]* Immediate not allowed (prog.s)\n",
          "prog.s:1:7: error: Immediate not allowed at '5[R1:B]' (found at '[R1:B]')"},
+        // the operand named whole: a comma and a blank inside its quotes end nothing
+        {" MOVD ', '[R1:B],R0", "\rError in line 1 : *[R1:B]* Immediate not allowed (prog.s)\n",
+         "prog.s:1:7: error: Immediate not allowed at '', '[R1:B]' (found at '[R1:B]')"},
         // an immediate that its row refuses, found when both operands are read
         {" ADDR 12,R2", "\rError in line 2 : *R2* Immediate not allowed (prog.s)\n",
          "prog.s:1:7: error: Immediate not allowed at '12' (found at 'R2')"},
