@@ -1,5 +1,6 @@
 #include "labels/displacement.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iomanip>
 #include <ostream>
@@ -45,7 +46,7 @@ struct Records {
 // Records from..to - 1 follow each other: record i + 1 begins where record i
 // ends. The address after record MAX_INST has no element.
 inline void follow_records(const Records& r, int32_t from, int32_t to) {
-    const int32_t last = to - 1 < MAX_INST - 1 ? to - 1 : MAX_INST - 1;  // the last i with an element i + 1
+    const int32_t last = std::min(to - 1, MAX_INST - 1);  // the last i with an element i + 1
     int32_t i = from;
 #if VELMOT_SSE2
     // Speed: four records a step, the running sum of their lengths in a

@@ -316,13 +316,11 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
         if (exists) (void)!::fchown(fd_, st.st_uid, st.st_gid);  // succeeds for root only
     }
     buffer_ = TAKE_SPARE_TEXT();
-    std::size_t size = buffer_.capacity() > BUFFER_MIN + SLACK ? buffer_.capacity() - SLACK : 0;
-    if (size > BUFFER_MAX) size = BUFFER_MAX;
     // In memory the buffer becomes the text: BUFFER_MAX at once (only the
     // pages written cost), so that a large text is seldom copied to grow.
-    if (memory_ && size < BUFFER_MAX) size = 0;
-    if (size == 0) {
-        size = memory_ ? BUFFER_MAX : BUFFER_MIN;
+    const std::size_t size =
+        memory_ ? BUFFER_MAX : std::clamp(buffer_.capacity(), BUFFER_MIN + SLACK, BUFFER_MAX + SLACK) - SLACK;
+    if (buffer_.capacity() < size + SLACK) {
         buffer_.clear();  // nothing of it is kept: no copy
         buffer_.reserve(size + SLACK);
     }

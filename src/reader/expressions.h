@@ -86,9 +86,8 @@ inline bool EXPRESSION_AT_GROUP() {  // C is "(": a group after an operator, a l
     }
 }
 inline bool EXPRESSION_WITH_QUOTE() { return G.TOKEN_QUOTE || G.ST.data()[0] == '\''; }
-inline bool EXTEND_EXPRESSION_TOKEN() {
-    if (EXPRESSION_WITH_QUOTE() || (G.C == '(' && EXPRESSION_AT_GROUP())) return EXTEND_EXPRESSION_TOKEN_AT();
-    return false;
+inline void EXTEND_EXPRESSION_TOKEN() {
+    if (EXPRESSION_WITH_QUOTE() || (G.C == '(' && EXPRESSION_AT_GROUP())) EXTEND_EXPRESSION_TOKEN_AT();
 }
 
 // GETST for a token where a value stands: a group or a character constant
