@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <compare>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "diagnostics/diagnostics.h"
 #include "state/state.h"
@@ -77,16 +79,10 @@ void refresh_index() {
 // halving steps, so that the duplicate lands, and is found, where those steps
 // put it.
 
-// Compares entry j with a packed name: negative when the entry is smaller,
-// 0 when equal, positive when greater.
-inline int compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low, int16_t long_id) {
-    const int32_t h = G.HOCH[j], m = G.MITTE[j], u = G.UNTEN[j];
-    if (h != high) return h < high ? -1 : 1;
-    if (m != middel) return m < middel ? -1 : 1;
-    if (u != low) return u < low ? -1 : 1;
-    const int16_t x = G.LONG_ID[j];
-    if (x != long_id) return x < long_id ? -1 : 1;
-    return 0;
+// Compares entry j with a packed name: less when the entry is smaller,
+// equal when the same, greater when greater.
+inline std::strong_ordering compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low, int16_t long_id) {
+    return std::tie(G.HOCH[j], G.MITTE[j], G.UNTEN[j], G.LONG_ID[j]) <=> std::tie(high, middel, low, long_id);
 }
 
 // The halving steps of a search from START: after it, i is the position to
@@ -97,7 +93,7 @@ int32_t halving_search(int32_t high, int32_t middel, int32_t low, int16_t long_i
     int32_t k = G.LIMES - 1;
     int32_t i = G.START;
     while (k > -1) {
-        const int cmp = compare_entry(index[i], high, middel, low, long_id);
+        const std::strong_ordering cmp = compare_entry(index[i], high, middel, low, long_id);
         if (cmp == 0) {
             if (on_equal()) k = -1;
         } else if (cmp > 0) {
@@ -126,7 +122,7 @@ void add_at_search_position(int32_t high, int32_t middel, int32_t low, int16_t l
         SHOW_ERROR(E_LABEL_DEFINED);
         return false;
     });
-    int cmp = compare_entry(slots[i], high, middel, low, long_id);
+    std::strong_ordering cmp = compare_entry(slots[i], high, middel, low, long_id);
     if (cmp == 0)
         SHOW_ERROR(E_LABEL_DEFINED);
     else if (cmp > 0)
