@@ -14,11 +14,8 @@ namespace {
 // Stores w at m, its least significant byte first.
 template <typename T>
 inline void store_le(uint8_t* m, T w) {
-    if constexpr (std::endian::native != std::endian::little) {
-        for (std::size_t k = 0; k < sizeof w; ++k) m[k] = static_cast<uint8_t>(w >> (8 * k));
-    } else {
-        std::memcpy(m, &w, sizeof w);
-    }
+    // (The compiler makes this one store on a little-endian processor.)
+    for (std::size_t k = 0; k < sizeof w; ++k) m[k] = static_cast<uint8_t>(w >> (8 * k));
 }
 
 }  // namespace

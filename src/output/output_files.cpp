@@ -69,7 +69,7 @@ int write_all(int fd, const char* text, std::size_t size) {
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                struct pollfd wait {fd, POLLOUT, 0};
+                struct pollfd wait {.fd = fd, .events = POLLOUT, .revents = {}};
                 if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
             }
             return errno ? errno : EIO;

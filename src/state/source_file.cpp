@@ -197,7 +197,7 @@ bool read_text(int fd, std::size_t size, std::string& text, std::string& error) 
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // A pipe handed over non-blocking is waited for.
-            struct pollfd wait {fd, POLLIN, 0};
+            struct pollfd wait {.fd = fd, .events = POLLIN, .revents = {}};
             if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
         }
         if (n < 0) {

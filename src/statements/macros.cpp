@@ -86,13 +86,14 @@ bool read_body(std::string_view begin, std::string_view end, std::string& body) 
 }
 
 // The body with \NAME of each parameter replaced by its argument and \@ by
-// the expansion's number; any other backslash stays as written.
+// the expansion's number; any other backslash stays as written (one at the
+// end sees the string's terminating zero after it).
 std::string substitute(const Macro& m, const std::vector<std::string>& args, int32_t number) {
     std::string out;
     out.reserve(m.body.size());
     const std::string& b = m.body;
     for (std::size_t p = 0; p < b.size(); ++p) {
-        if (b[p] != '\\' || p + 1 >= b.size()) {
+        if (b[p] != '\\') {
             out.push_back(b[p]);
             continue;
         }
@@ -165,9 +166,9 @@ void begin_expansion(std::string text, const std::string& name, const SourcePlac
 void DO_MACRO(int) {
     const SourcePlace place = G.TOKEN_PLACE;
     const std::string rest = REST_OF_LINE();
-    // The name, then the parameters, separated by commas or blanks.
+    // The name (the rest begins at its first character), then the
+    // parameters, separated by commas or blanks.
     std::size_t p = 0;
-    while (p < rest.size() && (rest[p] == ' ' || rest[p] == '\t')) ++p;
     std::string name;
     while (p < rest.size() && name_char(rest[p])) name.push_back(capital(rest[p++]));
     Macro m;

@@ -101,6 +101,8 @@ const BytesCase kCases[] = {
     {"MOVD 1+'a',R0", "17 A0 00 00 00 62"},
     {".DOUBLE 1+'a'", "62 00 00 00"},
     {".BYTE 'A'+1, 'AB'", "42 41 42"},                // a string alone stays a string
+    {"MOVD 'ABCD'+1,R0", "17 A0 41 42 43 45"},        // four characters, the first most significant
+    {".DOUBLE 'ABCD'+1", "45 43 42 41"},
     // a constant stands wherever its value could, with the same bytes (SQ is 10)
     {"MOVD SQ,R0", "17 A0 00 00 00 0A"},
     {"MOVD SQ(R1),R0", "17 48 0A"},
