@@ -158,7 +158,7 @@ char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
     const uint8_t* at = G.MEM_AR.range(code.mem + code.shown, code.mem + code.len - 1);
     while (code.shown < code.len) {
         const int32_t n = code.len - code.shown < 8 ? code.len - code.shown : 8;
-        p = file.room(p, 10 + 16 + 2 + 8);
+        p = file.room(p);
         std::memcpy(p, BLANKS, 10);
         if (n == 8 && code.mem + code.shown + 8 <= MAX_BYTE + 1)
             p = PUT_HEX_BYTES_8(p + 10, at);
@@ -181,7 +181,7 @@ char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t 
     std::size_t n = static_cast<std::size_t>(to - from) + 1;
     while (n > 0) {
         constexpr std::size_t PIECE = 4096;
-        p = file.room(p, PIECE + 16);
+        p = file.room(p, PIECE);
         const std::size_t len = copy_line(p, s, n < PIECE ? n : PIECE, readable);
         p += len;
         s += len;
@@ -190,7 +190,7 @@ char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t 
         if (code.shown < code.len) p = put_code_lines(file, p, code);
         if (error_lines.pending()) p = error_lines.put(file, p, to - static_cast<int32_t>(n));
         if (n > 0) {
-            p = file.room(p, 32);
+            p = file.room(p);
             std::memcpy(p, BLANKS, 32);
             skipped_lines.mark(p, to - static_cast<int32_t>(n) + 1);
             p += prefix;
@@ -219,6 +219,7 @@ void WR_LIST(bool succeeded) {
 
     const char* const readable = LIST_TEXT_END();
     constexpr std::size_t SHORT_TEXT = 256;
+    static_assert(10 + 18 + SHORT_TEXT + 32 + 16 <= OutputFile::LINE_ROOM, "a short record's text fits a line's room");
     // The text read, 1..LIST_COU, as one array: a record's text within it
     // needs no check of its own (any other goes through LIST_TEXT's).
     const int32_t count = G.LIST_COU;
@@ -229,14 +230,14 @@ void WR_LIST(bool succeeded) {
     skipped_lines = {G.LIST_SKIPPED.data(), G.LIST_SKIPPED.data() + G.LIST_SKIPPED.size()};
     const int32_t first = G.LIST_INST[1];
     if (first > 1) {
-        p = file.room(p, 32);
+        p = file.room(p);
         std::memcpy(p, BLANKS, 32);
         skipped_lines.mark(p, 1);
         p += prefix;
         p = put_text(file, p, 1, first - 1, prefix, CodeLeft{0, 0, 0});
     }
     for (int32_t r = 0; r < records; ++r) {
-        p = file.room(p, 10 + 18 + SHORT_TEXT + 32);
+        p = file.room(p);
         const int32_t mem = mem_of[r];
         const int32_t len = len_of[r];
         int32_t shown = 0;
@@ -265,7 +266,7 @@ void WR_LIST(bool succeeded) {
                 rest -= line;
                 if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
                 if (rest == 0) break;
-                p = file.room(p, 32 + rest + 16);
+                p = file.room(p);
                 std::memcpy(p, BLANKS, 32);
                 skipped_lines.mark(p, to - static_cast<int32_t>(rest) + 1);
                 p += prefix;

@@ -78,11 +78,12 @@ void WR_C_ARRAY(const ImageJob& job) {
 
     // "    0x12, 0x34, ...,": sixteen bytes a line, each followed by ",".
     constexpr std::size_t LINE_CHARS = 4 + 6 * BYTES_PER_LINE + 2;
+    static_assert(LINE_CHARS <= OutputFile::LINE_ROOM);
     std::size_t column = 0;
     auto put_bytes = [&](const uint8_t* b, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k) {
             if (column == 0) {
-                p = file.room(p, LINE_CHARS);
+                p = file.room(p);
                 std::memcpy(p, "    0x", 6);
                 p += 6;
             } else {

@@ -87,6 +87,7 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
         }
     };
     constexpr std::size_t LINE_CHARS = MIF ? 16 + 3 + 8 + 4 : 10;
+    static_assert(LINE_CHARS <= OutputFile::LINE_ROOM);
     int32_t k = 0;
     auto words = [&](const uint8_t* b, std::size_t n) {
         char* o = file.room(p, n / 4 * LINE_CHARS);
@@ -119,12 +120,12 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
         char line[LINE_CHARS];
         const std::size_t length = static_cast<std::size_t>(put_line(line, filler) - line);
         for (; k < fill_to; ++k) {
-            p = file.room(p, LINE_CHARS);
+            p = file.room(p);
             std::memcpy(p, line, length);
             p += length;
         }
     }
-    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
+    for (; k < fill_to; ++k) p = put_line(file.room(p), filler);
     return image_words;
 }
 
@@ -134,6 +135,7 @@ template <bool MIF, std::size_t UNIT>
 int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill_to) {
     WordNumber number;
     constexpr std::size_t LINE_CHARS = (MIF ? 16 + 3 + 4 : 2) + 2 * UNIT;
+    static_assert(LINE_CHARS <= OutputFile::LINE_ROOM);
     auto put_line = [&](char* o, const uint8_t* b) {
         if constexpr (MIF) {
             o = number.put(o);
@@ -161,7 +163,7 @@ int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fi
     const int32_t image_words = k;
     uint8_t filler[UNIT];
     std::memset(filler, job.fill, UNIT);
-    for (; k < fill_to; ++k) p = put_line(file.room(p, LINE_CHARS), filler);
+    for (; k < fill_to; ++k) p = put_line(file.room(p), filler);
     return image_words;
 }
 
@@ -233,7 +235,7 @@ void WR_BIN(const ImageJob& job) {
         job,
         [&](const uint8_t* b, std::size_t n) {
             if (n <= 16) {
-                p = file.room(p, 16);
+                p = file.room(p);
                 COPY_SHORT(p, b, n);
                 p += n;
             } else {
@@ -254,7 +256,7 @@ void WR_IHEX(const ImageJob& job) {
     // One data record of 32 bytes: ":20", the address, "00", 64 digits, the
     // checksum and the line end; the bytes and the checksum add up to 0.
     auto record = [&](const uint8_t* d) {
-        p = file.room(p, 2 * 17 + 1 + 2 + 4 + 2 + 64 + 2 + 2);
+        p = file.room(p);
         if ((k >> 16) != upper) {
             // An image beyond 64 kbytes: an extended linear address record.
             upper = k >> 16;

@@ -45,6 +45,7 @@ void CATCH_INTERRUPTS();
 // A writer keeps its own pointer p:
 //     char* p = file.start();
 //     p = file.room(p, n);   // before writing n <= ROOM_MAX characters at p
+//     p = file.room(p);      // before writing one line (at most LINE_ROOM)
 //     ... write them, p += n ...
 //     file.finish(p);
 // Writing may run up to SLACK characters beyond the room asked for (a fixed
@@ -53,6 +54,7 @@ class OutputFile {
 public:
     static constexpr std::size_t ROOM_MAX = std::size_t{64} << 10;
     static constexpr std::size_t SLACK = 64;
+    static constexpr std::size_t LINE_ROOM = 512;
 
     explicit OutputFile(const std::string& name);
     ~OutputFile();
@@ -65,6 +67,8 @@ public:
             return p;
         return flush(p);
     }
+    // Room for one line of any output: LINE_ROOM characters.
+    char* room(char* p) { return room(p, LINE_ROOM); }
     // n characters of any number; returns the pointer behind them.
     char* put(char* p, const char* text, std::size_t n);
     // Hands the text up to p to the file and returns start(); in a run in

@@ -70,10 +70,10 @@ void WR_SREC(const ImageJob& job) {
     STREAM_TO(job, blocks);
     if (end < rom) blocks.fill(job.fill, rom - end);
     if (const std::size_t rest = blocks.finish(); rest > 0) {
-        p = file.room(p, 4 + 2 * (4 + SREC_DATA_BYTES + 1) + 2);
+        p = file.room(p);
         p = put_srecord(p, data_type, at, addr_bytes, blocks.rest(), rest);
     }
-    p = file.room(p, 4 + 2 * 5 + 2);
+    p = file.room(p);
     p = put_srecord(p, end_type, 0, addr_bytes, nullptr, 0);
     file.finish(p);
     if (too_large) rom_too_small();
@@ -119,7 +119,7 @@ void WR_COE(const ImageJob& job) {
     const std::size_t depth = static_cast<std::size_t>(job.rom_size / 4);
     const uint32_t filler = job.fill * 0x01010101u;
     while (n < depth || n == 0) {
-        p = file.room(p, 11);
+        p = file.room(p);
         entry(filler);
     }
     p = file.put(p, ";\r\n", 3);

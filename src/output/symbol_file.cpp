@@ -95,7 +95,7 @@ void WR_SYMBOLS() {
     OutputFile file(SYMBOL_FILE_NAME());
     char* p = file.start();
     for (const Symbol& s : symbols) {
-        p = file.room(p, 8 + 3 + NAME_LENG + 2);
+        p = file.room(p);
         p = PUT_HEX_WORD(p, s.value);
         p[0] = ' ';
         p[1] = s.kind;
