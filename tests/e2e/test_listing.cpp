@@ -248,6 +248,20 @@ TEST(Listing, LastLineWithoutLineEnd) {
     EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + "NOP\r\n" + list_adr(1) + "NOP");
 }
 
+// A last line of one character, without a line end, stands under the text
+// of the record it belongs to, after the blanks of the address column: for
+// a record of one line of a few characters, and for one of many.
+TEST(Listing, LastLineOfOneCharacterUnderItsRecord) {
+    for (const std::size_t comment : {1, 300}) {
+        Workspace ws;
+        const std::string first = "  NOP ;" + std::string(comment, 'x') + "\r\n";
+        ws.write("prog.s", first + ";");
+        const Result r = ws.run({"prog.s", "-list"});
+        EXPECT_EQ(r.status, 0) << r.console;
+        EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + first + std::string(10, ' ') + ";") << comment;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Which file is written, and when
 
