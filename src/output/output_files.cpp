@@ -282,6 +282,11 @@ constexpr std::size_t BUFFER_MIN = std::size_t{64} << 10;
 
 }  // namespace
 
+std::string TEMPORARY_PATTERN(const std::string& target) {
+    const std::size_t base = target.rfind('/') + 1;  // 0 without a folder
+    return target.substr(0, base).append(".").append(target, base).append(".velmot-XXXXXX");
+}
+
 OutputFile::OutputFile(const std::string& name) : name_(name) {
     struct stat st;
     // The name as the system follows it: /dev/stdout and /proc/self/fd/N
@@ -301,10 +306,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
         target_ = follow_links(name_);
         const bool exists = ::lstat(target_.c_str(), &st) == 0;
         if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
-        const std::size_t slash = target_.rfind('/');
-        const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-        const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        fd_ = create_temporary(dir + "." + base + ".velmot-XXXXXX", name_, target_);
+        fd_ = create_temporary(TEMPORARY_PATTERN(target_), name_, target_);
         if (fd_ < 0) IO_ERROR("create", name_, errno);
         const mode_t mode = exists ? (st.st_mode & 07777) : creation_mode();
         if (::fchmod(fd_, mode) != 0) {

@@ -26,6 +26,12 @@ bool CHECK_OUTPUT_NAMES(bool image = true);
 // standard error.
 bool IS_STANDARD_OUTPUT(const std::string& name);
 
+// The pattern of the temporary that an output to `target` is written to,
+// for mkstemp: ".NAME.velmot-XXXXXX" in the target's folder, so that the
+// rename that completes it stays on one file system, and a file left by a
+// run that was killed is hidden and named after its target.
+std::string TEMPORARY_PATTERN(const std::string& target);
+
 // Installs the handler of SIGINT, SIGTERM, SIGHUP and SIGPIPE (those not
 // ignored when the program was started): it removes the temporaries of the
 // outputs being written and ends the program by the signal. For the
