@@ -64,10 +64,7 @@ inline std::size_t copy_line(char* o, const char* s, std::size_t n, [[maybe_unus
 inline char* put_code_column(char* p, int32_t mem, int32_t n) {
     if (n > 0) {
         const uint8_t* const b = G.MEM_AR.range(mem, mem + n - 1);
-        if (mem + 8 <= MAX_BYTE + 1)
-            PUT_HEX_BYTES_8(p, b);
-        else
-            PUT_HEX_BYTES(p, b, static_cast<std::size_t>(n));
+        PUT_HEX_BYTES_8(p, b);  // MEM_AR has room for the read beyond n
     }
     std::memcpy(p + 2 * n, BLANKS, 32);
     return p + 18;
@@ -79,32 +76,31 @@ inline char* put_code_column(char* p, int32_t mem, int32_t n) {
 // returns p + 28. The address and the code bytes go through one conversion.
 inline char* put_address_and_code(char* p, uint32_t address, int32_t mem, int32_t n) {
 #if VELMOT_SSE2
-    if (mem >= 0 && mem + 8 <= MAX_BYTE + 1) {
-        __m128i code = _mm_setzero_si128();
-        if (n > 0) code = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(G.MEM_AR.range(mem, mem + n - 1)));
-        // The address's bytes, the most significant first, then the code bytes.
-        const __m128i x = _mm_or_si128(_mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(address))),
-                                       _mm_slli_si128(code, 4));
-        const __m128i low_nibbles = _mm_set1_epi8(0x0F);
-        const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles);
-        const __m128i low = _mm_and_si128(x, low_nibbles);
-        auto digits = [](__m128i nibbles) {
-            const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
-            return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
-        };
-        const __m128i first = digits(_mm_unpacklo_epi8(high, low));   // the address, code bytes 0..3
-        const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // code bytes 4..7
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), first);
-        std::memcpy(p + 8, "  ", 2);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 10), _mm_srli_si128(first, 8));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 18), second);
-        std::memcpy(p + 10 + 2 * n, BLANKS, 32);
-        return p + 28;
-    }
-#endif
+    __m128i code = _mm_setzero_si128();
+    if (n > 0) code = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(G.MEM_AR.range(mem, mem + n - 1)));
+    // The address's bytes, the most significant first, then the code bytes.
+    const __m128i x = _mm_or_si128(_mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(address))),
+                                   _mm_slli_si128(code, 4));
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles);
+    const __m128i low = _mm_and_si128(x, low_nibbles);
+    auto digits = [](__m128i nibbles) {
+        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+    };
+    const __m128i first = digits(_mm_unpacklo_epi8(high, low));   // the address, code bytes 0..3
+    const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // code bytes 4..7
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), first);
+    std::memcpy(p + 8, "  ", 2);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 10), _mm_srli_si128(first, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 18), second);
+    std::memcpy(p + 10 + 2 * n, BLANKS, 32);
+    return p + 28;
+#else
     p = PUT_HEX_WORD(p, address);
     std::memcpy(p, "  ", 2);
     return put_code_column(p + 2, mem, n);
+#endif
 }
 
 // The code bytes of a record not shown yet: MEM_AR[mem + shown .. mem + len - 1].
@@ -160,7 +156,7 @@ char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
         const int32_t n = code.len - code.shown < 8 ? code.len - code.shown : 8;
         p = file.room(p);
         std::memcpy(p, BLANKS, 10);
-        if (n == 8 && code.mem + code.shown + 8 <= MAX_BYTE + 1)
+        if (n == 8)
             p = PUT_HEX_BYTES_8(p + 10, at);
         else
             p = PUT_HEX_BYTES(p + 10, at, static_cast<std::size_t>(n));

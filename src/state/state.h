@@ -107,14 +107,16 @@ template <typename T>
 inline constexpr bool ZERO_BYTES_INITIAL = std::is_arithmetic_v<T>;
 
 // A table with the index range LO..HI; every index is checked. The entries
-// start as T{} and live in TABLE_STORAGE.
-template <typename T, int LO, int HI>
+// start as T{} and live in TABLE_STORAGE. PAD entries of storage follow HI
+// that no index reaches: room for a read of a fixed size that begins at an
+// entry and may run beyond HI.
+template <typename T, int LO, int HI, int PAD = 0>
 class Table {
     static_assert(std::is_trivially_destructible_v<T> && std::is_trivially_copyable_v<T>);
 
 public:
     explicit Table(const char* name)
-        : name_(name), data_(static_cast<T*>(TABLE_STORAGE(sizeof(T) * (HI - LO + 1), alignof(T)))) {}
+        : name_(name), data_(static_cast<T*>(TABLE_STORAGE(sizeof(T) * (HI - LO + 1 + PAD), alignof(T)))) {}
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
@@ -597,7 +599,9 @@ struct RunState {
     bool ZAHL_DEFERRED = false;  // so was the last one: ST is its text, ZAHL a placeholder (cleared by the caller)
 
     // Statement records and the code image.
-    Table<uint8_t, 0, MAX_BYTE> MEM_AR{"MEM_AR"};  // the code image, in emission order (records may leave stale bytes)
+    // The code image, in emission order (records may leave stale bytes);
+    // the listing reads eight bytes at a record's first.
+    Table<uint8_t, 0, MAX_BYTE, 7> MEM_AR{"MEM_AR"};
     int32_t MEM_POI = 0;  // index of the next free byte of MEM_AR
     Table<int32_t, 1, MAX_INST> INST_MEM{"INST_MEM"};  // per statement record: index in MEM_AR of its first byte
     Table<int32_t, 1, MAX_INST> INST_LENG{"INST_LENG"};  // per statement record: its number of bytes
