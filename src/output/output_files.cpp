@@ -34,7 +34,7 @@ std::string follow_links(const std::string& name) {
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
-        if (n < 0) return path;
+        if (n == -1) return path;
         std::string link(buf.data(), static_cast<std::size_t>(n));
         if (!link.empty() && link[0] != '/') {
             const std::size_t slash = path.rfind('/');
@@ -112,8 +112,11 @@ FileKey key_of(const std::string& name) {
 // The most outputs a run writes at once: four image files (byte lanes), the
 // listing, the symbol file and the make rule.
 constexpr int TEMP_SLOTS = 7;
-char temp_paths[TEMP_SLOTS][PATH_MAX];
-volatile sig_atomic_t temp_taken[TEMP_SLOTS];
+struct TempSlot {
+    char path[PATH_MAX];
+    volatile sig_atomic_t taken;
+};
+TempSlot temp_slots[TEMP_SLOTS];
 
 constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -144,8 +147,8 @@ private:
 // sigprocmask only. SA_RESETHAND has put the default action back; the
 // signal is blocked in here, so the raised one arrives when it is unblocked.
 extern "C" void on_interrupt(int sig) {
-    for (int i = 0; i < TEMP_SLOTS; ++i)
-        if (temp_taken[i]) ::unlink(temp_paths[i]);
+    for (const TempSlot& slot : temp_slots)
+        if (slot.taken) ::unlink(slot.path);
     ::raise(sig);
     sigset_t self;
     sigemptyset(&self);
@@ -164,21 +167,21 @@ int create_temporary(std::string pattern, const std::string& name, const std::st
     PendingOutput entry{name, std::move(pattern), target, {}};
     G.PENDING_OUTPUTS.reserve(G.PENDING_OUTPUTS.size() + 1);  // nothing is allocated below
     const InterruptsHeld held;
-    int slot = 0;
-    while (slot < TEMP_SLOTS && temp_taken[slot]) ++slot;
-    CHECK_RANGE("TEMP_SLOTS", slot, 0, TEMP_SLOTS - 1);
+    TempSlot* const slot = std::find_if(std::begin(temp_slots), std::end(temp_slots),
+                                        [](const TempSlot& t) { return !t.taken; });
+    CHECK_RANGE("TEMP_SLOTS", slot - temp_slots, 0, TEMP_SLOTS - 1);
     const int fd = ::mkstemp(entry.temp.data());
-    if (fd < 0) return -1;
-    std::memcpy(temp_paths[slot], entry.temp.c_str(), entry.temp.size() + 1);
-    temp_taken[slot] = 1;
+    if (fd == -1) return -1;
+    std::memcpy(slot->path, entry.temp.c_str(), entry.temp.size() + 1);
+    slot->taken = 1;
     G.PENDING_OUTPUTS.push_back(std::move(entry));
     return fd;
 }
 
 // Takes a temporary out of the slots (interrupts held by the caller).
 void forget_temporary(const std::string& temp) {
-    for (int i = 0; i < TEMP_SLOTS; ++i)
-        if (temp_taken[i] && temp == temp_paths[i]) temp_taken[i] = 0;
+    for (TempSlot& slot : temp_slots)
+        if (slot.taken && temp == slot.path) slot.taken = 0;
 }
 
 // A descriptor for a direct output: the name opened as given (the system
@@ -188,7 +191,8 @@ void forget_temporary(const std::string& temp) {
 int open_direct(const std::string& name) {
     if (name == STANDARD_OUTPUT_NAME) return ::fcntl(1, F_DUPFD_CLOEXEC, 0);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 || errno != ENXIO) return fd;
+    if (fd != -1) return fd;
+    if (errno != ENXIO) return -1;
     struct stat st;
     if (::stat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
         for (const int standard : {1, 2}) {
@@ -307,7 +311,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
         const bool exists = ::lstat(target_.c_str(), &st) == 0;
         if (exists && S_ISDIR(st.st_mode)) IO_ERROR("create", name_, EISDIR);
         fd_ = create_temporary(TEMPORARY_PATTERN(target_), name_, target_);
-        if (fd_ < 0) IO_ERROR("create", name_, errno);
+        if (fd_ == -1) IO_ERROR("create", name_, errno);
         const mode_t mode = exists ? (st.st_mode & 07777) : creation_mode();
         if (::fchmod(fd_, mode) != 0) {
             const int err = errno;
@@ -334,7 +338,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
 }
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ != -1) ::close(fd_);
     KEEP_SPARE_TEXT(std::move(buffer_));
 }
 
@@ -416,7 +420,7 @@ void COMMIT_OUTPUTS() {
         if (!p.temp.empty()) continue;
         const std::string shown = p.name == STANDARD_OUTPUT_NAME ? std::string("standard output") : p.name;
         const int fd = open_direct(p.name);
-        if (fd < 0) IO_ERROR("create", shown, errno);
+        if (fd == -1) IO_ERROR("create", shown, errno);
         int err = write_all(fd, p.text.data(), p.text.size());
         if (::close(fd) != 0 && err == 0) err = errno;
         if (err != 0) IO_ERROR("write", shown, err);
@@ -435,10 +439,10 @@ void COMMIT_OUTPUTS() {
 
 void DISCARD_OUTPUTS() {
     const InterruptsHeld held;
-    for (int i = 0; i < TEMP_SLOTS; ++i) {
-        if (!temp_taken[i]) continue;
-        ::unlink(temp_paths[i]);
-        temp_taken[i] = 0;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.taken) continue;
+        ::unlink(slot.path);
+        slot.taken = 0;
     }
     G.PENDING_OUTPUTS.clear();
 }

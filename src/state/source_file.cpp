@@ -236,7 +236,7 @@ bool SourceFile::open(const std::string& name) {
     if (::stat(name.c_str(), &st) != 0) return failed_with(errno);
     if (!S_ISREG(st.st_mode) || st.st_size > MAX_SOURCE_BYTES) return refuse(st);
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return failed_with(errno);
+    if (fd == -1) return failed_with(errno);
     // The file opened must be the regular file looked at.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_SOURCE_BYTES) {
         ::close(fd);
