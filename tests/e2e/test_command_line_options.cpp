@@ -237,6 +237,10 @@ TEST(MakeRule, WrittenWithTheOtherOutputsOrNotAtAll) {
         << r.console;
     EXPECT_EQ(ws.read("x.d"), kSource);
     EXPECT_FALSE(ws.exists("x"));
+    // Without -MD there is no rule, and the name is the source's to have.
+    EXPECT_EQ(ws.run({"x.d", "x", "-bin"}).status, 0);
+    EXPECT_EQ(ws.read("x.d"), kSource);
+    std::filesystem::remove(ws.path("x"));
     // With byte lanes the rule's targets are the file of each lane.
     EXPECT_EQ(ws.run({"x.d", "rom.bin", "-bin", "-0", "-lanes", "2", "-MD"}).status, 0);
     EXPECT_EQ(ws.read("rom.bin.d"), "rom_0.bin rom_1.bin: x.d\n");

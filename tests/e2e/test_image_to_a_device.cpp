@@ -31,5 +31,17 @@ TEST(ImageToADevice, WrittenBesideNewOutputs) {
     }
 }
 
+// An image to standard error, a pipe as standard output is: the console
+// text stays on standard output, and the pipe of standard error gets the
+// image alone.
+TEST(ImageToADevice, ImageToStandardErrorLeavesTheConsoleOnStandardOutput) {
+    Workspace ws;
+    ws.write("prog.s", "        NOP\r\n        .BYTE 1,2\r\n");
+    const Result r = ws.shell("{ " + velmot_command() + " prog.s /dev/stderr -bin -0 2>&1 1>&3 | cat > image.bin; } 3>&1");
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console, ok_console({.lines = 2, .bytes = 3, .opcodes = 1}));
+    EXPECT_EQ(ws.read("image.bin"), "\xA2\x01\x02");
+}
+
 }  // namespace
 }  // namespace velmot::e2e
