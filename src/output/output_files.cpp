@@ -32,10 +32,10 @@ std::string follow_links(const std::string& name) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+        char buf[PATH_MAX];  // a longer link text the system does not follow either
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
         if (n == -1) return path;
-        std::string link(buf.data(), static_cast<std::size_t>(n));
+        std::string link(buf, static_cast<std::size_t>(n));
         if (!link.empty() && link[0] != '/') {
             const std::size_t slash = path.rfind('/');
             if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
@@ -194,7 +194,7 @@ int open_direct(const std::string& name) {
     if (fd != -1) return fd;
     if (errno != ENXIO) return -1;
     struct stat st;
-    if (::stat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+    if (::stat(name.c_str(), &st) == 0) {
         for (const int standard : {1, 2}) {
             struct stat own;
             if (::fstat(standard, &own) == 0 && own.st_dev == st.st_dev && own.st_ino == st.st_ino)
