@@ -91,6 +91,24 @@ TEST(HardeningOutputs, SymbolicLinkIsWrittenThroughToItsTarget) {
     EXPECT_EQ(fs::directory_iterator(ws.path("rom"))->path().filename(), "image.bin");
 }
 
+// A link's text is read from the link's own folder, through a chain of
+// links, to a target that may not exist yet.
+TEST(HardeningOutputs, RelativeLinksAreReadFromTheirOwnFolder) {
+    Workspace ws;
+    ws.write("prog.s", "NOP\r\n");
+    fs::create_directory(ws.path("rom"));
+    fs::create_directory(ws.path("out"));
+    fs::create_symlink("../rom/new.bin", ws.path("out/next.bin"));  // no file there yet
+    fs::create_symlink("next.bin", ws.path("out/link.bin"));
+    const Result r = ws.run({"prog.s", "out/link.bin", "-bin", "-0"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(fs::is_symlink(ws.path("out/link.bin")));
+    EXPECT_TRUE(fs::is_symlink(ws.path("out/next.bin")));
+    EXPECT_EQ(ws.read("rom/new.bin"), "\xA2");
+    EXPECT_EQ(ws.files(), names({"out", "prog.s", "rom"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws.path("rom")), fs::directory_iterator()), 1);
+}
+
 TEST(HardeningOutputs, DeviceIsWrittenDirectlyAndNeverRemoved) {
     Workspace ws;
     ws.write("prog.s", "NOP\r\n");
