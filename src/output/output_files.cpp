@@ -108,8 +108,11 @@ FileKey key_of(const std::string& name) {
 // ------------------------------------------------------------ interrupts
 // The temporaries of the run as the signal handler sees them: fixed slots
 // of paths, changed only while the signals are blocked, so that the handler
-// never meets a slot half written.
-// The most outputs a run writes at once: four image files (byte lanes), the
+// never meets a slot half written. A slot is taken from the creation of its
+// temporary to the end of the run (DISCARD_OUTPUTS): once the temporary has
+// been renamed to its target, its name is no file's, and removing it again
+// removes nothing.
+// The most outputs a run writes: four image files (byte lanes), the
 // listing, the symbol file and the make rule.
 constexpr int TEMP_SLOTS = 7;
 struct TempSlot {
@@ -176,12 +179,6 @@ int create_temporary(std::string pattern, const std::string& name, const std::st
     slot->taken = 1;
     G.PENDING_OUTPUTS.push_back(std::move(entry));
     return fd;
-}
-
-// Takes a temporary out of the slots (interrupts held by the caller).
-void forget_temporary(const std::string& temp) {
-    for (TempSlot& slot : temp_slots)
-        if (slot.taken && temp == slot.path) slot.taken = 0;
 }
 
 // A descriptor for a direct output: the name opened as given (the system
@@ -431,7 +428,6 @@ void COMMIT_OUTPUTS() {
         if (!p.temp.empty()) {
             const InterruptsHeld held;
             if (::rename(p.temp.c_str(), p.target.c_str()) != 0) IO_ERROR("write", p.name, errno);
-            forget_temporary(p.temp);
         }
         G.PENDING_OUTPUTS.erase(G.PENDING_OUTPUTS.begin());
     }
