@@ -183,6 +183,26 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
     }
 }
 
+// A constant may be defined by constants sixteen deep: C15 is C14+1 and so
+// on down to C0, 1. One more is an error where the value is used, as a
+// constant defined by itself is.
+TEST(Expressions, ConstantsDefinedByConstantsSixteenDeep) {
+    for (const int chain : {16, 17}) {
+        std::string source = "C0 .EQU 1\r\n";
+        for (int i = 1; i < chain; ++i)
+            source.append("C").append(std::to_string(i)).append(" .EQU C").append(std::to_string(i - 1)).append("+1\r\n");
+        source.append(" .DOUBLE C").append(std::to_string(chain - 1)).append("\r\n");
+        const Assembly a = assemble_bin(source);
+        if (chain == 16) {
+            EXPECT_EQ(a.status, 0) << a.console;
+            EXPECT_EQ(a.image, "10 00 00 00");
+        } else {
+            EXPECT_EQ(a.status, 1);
+            EXPECT_NE(a.console.find("*C16* Syntax Error"), std::string::npos) << a.console;
+        }
+    }
+}
+
 // A data item whose expression names a label that is never defined is
 // reported by the closing phase, as a label term of a sum is.
 TEST(Expressions, UndefinedLabelInADataExpression) {
