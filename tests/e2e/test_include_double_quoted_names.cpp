@@ -33,6 +33,13 @@ TEST(IncludeDoubleQuotedNames, WrittenNameOnlyUpToTheClosingQuote) {
         {"a line end before the closing quote", ".INCLUDE \"lib.s\r\nX\"\r\nNOP\r\n", "LIB."},
         // "[" ends the name: the token is "A, the name empty
         {"a bracket before the closing quote", ".INCLUDE \"a[b.s\"\r\nNOP\r\n", ""},
+        // so do the separators: the token is "A, the name empty
+        {"a comma before the closing quote", ".INCLUDE \"a,b.s\"\r\nNOP\r\n", ""},
+        {"a blank before the closing quote", ".INCLUDE \"a b.s\"\r\nNOP\r\n", ""},
+        {"a tab before the closing quote", ".INCLUDE \"a\tb.s\"\r\nNOP\r\n", ""},
+        {"a parenthesis before the closing quote", ".INCLUDE \"a(b.s\"\r\nNOP\r\n", ""},
+        {"a closing parenthesis before the closing quote", ".INCLUDE \"a)b.s\"\r\nNOP\r\n", ""},
+        {"a semicolon before the closing quote", ".INCLUDE \"a;b.s\"\r\nNOP\r\n", ""},
         // the text ends at Ctrl-Z, the quote behind it is no part of it
         {"the end of the text before the closing quote", ".INCLUDE \"lib.s\x1A\"\r\n", "LIB."},
     };
@@ -41,6 +48,7 @@ TEST(IncludeDoubleQuotedNames, WrittenNameOnlyUpToTheClosingQuote) {
         ws.write("lib.s", ".BYTE 7\r\n");
         ws.write("lib.s\r\nX", ".BYTE 7\r\n");
         ws.write("a[b.s", ".BYTE 7\r\n");
+        for (const char* name : {"a,b.s", "a b.s", "a\tb.s", "a(b.s", "a)b.s", "a;b.s"}) ws.write(name, ".BYTE 7\r\n");
         ws.write("lib.s\x1A", ".BYTE 7\r\n");
         ws.write("prog.s", c.source);
         const Result r = ws.run({"prog.s", "-bin"});
