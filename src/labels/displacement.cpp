@@ -180,7 +180,7 @@ bool writes_deferrable(const Records& rec, const References& ref) {
         if (v < 1 || v > MAX_INST) return false;  // the first pass stops there
         if (ref.siz[i] != 4 || ref.off[i] + 4 > rec.leng[v]) return false;
         if (i > 1 && v == ref.ins[i - 1] && ref.off[i] < ref.off[i - 1] + 4) return false;
-        if (i > 2 && v == ref.ins[i - 1] && v == ref.ins[i - 2]) return false;
+        if (i > 2 && v == ref.ins[i - 2]) return false;  // three in one record (the references go by record)
         const int64_t a = ref.addend[i];
         if (bound + (a < 0 ? -a : a) > (int64_t{1} << 28)) return false;
     }

@@ -2,6 +2,7 @@
 // the byte at target address n, from address 0 to the end of the last record.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +34,7 @@ template <typename Fill>
         const int64_t a = G.ALIGN_AR[j];
         const int64_t k = a > 0 ? at % a : 0;
         if (k == 0) continue;
-        const std::size_t piece = static_cast<std::size_t>(a - k) < gap ? static_cast<std::size_t>(a - k) : gap;
+        const std::size_t piece = std::min(static_cast<std::size_t>(a - k), gap);
         const int16_t own = G.ALIGN_FILL[j];
         fill(own > 0 ? static_cast<uint8_t>(own - 1) : bb, piece);
         at += static_cast<int64_t>(piece);
