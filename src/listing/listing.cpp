@@ -28,7 +28,9 @@ namespace {
 // checked as one range each, and the address and code bytes formatted
 // eight bytes at once (hex_text.h). The text written is the same.
 
-constexpr char BLANKS[33] = "                                ";
+// A run of blanks copied at once (fixed-size copies; only those wanted count).
+constexpr std::size_t BLANK_RUN = 32;
+constexpr char BLANKS[BLANK_RUN + 1] = "                                ";
 
 // The characters at s up to the first line feed, the line feed included,
 // or all n of them when there is none, copied to o; returns their number.
@@ -37,13 +39,14 @@ constexpr char BLANKS[33] = "                                ";
 // it copies (the output has the slack).
 inline std::size_t copy_line(char* o, const char* s, std::size_t n, [[maybe_unused]] const char* readable) {
 #if VELMOT_SSE2
-    if (static_cast<std::size_t>(readable - s) >= n + 16) {
+    constexpr std::size_t STEP = sizeof(__m128i);
+    if (static_cast<std::size_t>(readable - s) >= n + STEP) {
         const __m128i line_feed = _mm_set1_epi8('\n');
-        for (std::size_t i = 0;; i += 16) {
+        for (std::size_t i = 0;; i += STEP) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
             const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, line_feed)));
-            if (found != 0 || n - i <= 16) {
+            if (found != 0 || n - i <= STEP) {
                 // A line feed beyond the text is none of it.
                 const std::size_t len = found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) + 1 : n;
                 return len < n ? len : n;
@@ -66,41 +69,18 @@ inline char* put_code_column(char* p, int32_t mem, int32_t n) {
         const uint8_t* const b = G.MEM_AR.range(mem, mem + n - 1);
         PUT_HEX_BYTES_8(p, b);  // MEM_AR has room for the read beyond n
     }
-    std::memcpy(p + 2 * n, BLANKS, 32);
+    std::memcpy(p + 2 * n, BLANKS, BLANK_RUN);
     return p + 18;
 }
 
 // The address line's head with -code: the eight digits of address, two
 // blanks, the n <= 8 code bytes at MEM_AR[mem] as hex digits, and blanks to
 // the eighteenth column of the code (up to 32 more written beyond it);
-// returns p + 28. The address and the code bytes go through one conversion.
+// returns p + 28.
 inline char* put_address_and_code(char* p, uint32_t address, int32_t mem, int32_t n) {
-#if VELMOT_SSE2
-    __m128i code = _mm_setzero_si128();
-    if (n > 0) code = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(G.MEM_AR.range(mem, mem + n - 1)));
-    // The address's bytes, the most significant first, then the code bytes.
-    const __m128i x = _mm_or_si128(_mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(address))),
-                                   _mm_slli_si128(code, 4));
-    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(x, 4), low_nibbles);
-    const __m128i low = _mm_and_si128(x, low_nibbles);
-    auto digits = [](__m128i nibbles) {
-        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
-        return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
-    };
-    const __m128i first = digits(_mm_unpacklo_epi8(high, low));   // the address, code bytes 0..3
-    const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // code bytes 4..7
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), first);
-    std::memcpy(p + 8, "  ", 2);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 10), _mm_srli_si128(first, 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 18), second);
-    std::memcpy(p + 10 + 2 * n, BLANKS, 32);
-    return p + 28;
-#else
     p = PUT_HEX_WORD(p, address);
     std::memcpy(p, "  ", 2);
     return put_code_column(p + 2, mem, n);
-#endif
 }
 
 // The code bytes of a record not shown yet: MEM_AR[mem + shown .. mem + len - 1].
@@ -187,7 +167,7 @@ char* put_text(OutputFile& file, char* p, int32_t from, int32_t to, std::size_t 
         if (error_lines.pending()) p = error_lines.put(file, p, to - static_cast<int32_t>(n));
         if (n > 0) {
             p = file.room(p);
-            std::memcpy(p, BLANKS, 32);
+            std::memcpy(p, BLANKS, BLANK_RUN);
             skipped_lines.mark(p, to - static_cast<int32_t>(n) + 1);
             p += prefix;
         }
@@ -227,8 +207,7 @@ void WR_LIST(bool succeeded) {
     const int32_t first = G.LIST_INST[1];
     if (first > 1) {
         p = file.room(p);
-        std::memcpy(p, BLANKS, 32);
-        skipped_lines.mark(p, 1);
+        std::memcpy(p, BLANKS, BLANK_RUN);  // the text before the first statement: never passed over
         p += prefix;
         p = put_text(file, p, 1, first - 1, prefix, CodeLeft{0, 0, 0});
     }
@@ -263,7 +242,7 @@ void WR_LIST(bool succeeded) {
                 if (p[-1] == '\n' && left.shown < left.len) p = put_code_lines(file, p, left);
                 if (rest == 0) break;
                 p = file.room(p);
-                std::memcpy(p, BLANKS, 32);
+                std::memcpy(p, BLANKS, BLANK_RUN);
                 skipped_lines.mark(p, to - static_cast<int32_t>(rest) + 1);
                 p += prefix;
             }

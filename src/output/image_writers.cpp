@@ -295,8 +295,7 @@ void WR_IHEX(const ImageJob& job) {
         std::memset(last, job.fill, sizeof last);
     }
     const uint32_t rom = static_cast<uint32_t>(job.rom_size);
-    if (rom > 0)
-        while (k < rom) record(last);
+    while (k < rom) record(last);
     p = file.put(p, ":00000001FF\r\n", 13);
     file.finish(p);
     if (rom > 0 && k > rom) rom_too_small();

@@ -248,6 +248,15 @@ TEST(Listing, LastLineWithoutLineEnd) {
     EXPECT_EQ(ws.read("prog.s.LST"), list_adr(0) + "NOP\r\n" + list_adr(1) + "NOP");
 }
 
+// An empty source has an empty listing: no line, not even a line end.
+TEST(Listing, EmptySourceGivesAnEmptyListing) {
+    Workspace ws;
+    ws.write("prog.s", "");
+    const Result r = ws.run({"prog.s", "-list"});
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(ws.read("prog.s.LST"), "");
+}
+
 // A last line of one character, without a line end, stands under the text
 // of the record it belongs to, after the blanks of the address column: for
 // a record of one line of a few characters, and for one of many.
