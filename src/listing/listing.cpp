@@ -217,7 +217,7 @@ void WR_LIST(bool succeeded) {
         const int32_t len = len_of[r];
         int32_t shown = 0;
         if (code) {
-            shown = len < 8 ? (len > 0 ? len : 0) : 8;
+            shown = std::clamp(len, 0, 8);
             p = put_address_and_code(p, static_cast<uint32_t>(adr[r]), mem, shown);
         } else {
             p = PUT_HEX_WORD(p, static_cast<uint32_t>(adr[r]));
