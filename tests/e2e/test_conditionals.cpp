@@ -97,6 +97,24 @@ TEST(Conditionals, ListingMarksTheLinesPassedOver) {
     }
 }
 
+// The same for lines passed over under a statement of their own: there
+// they are part of the text listed under the NOP before them.
+TEST(Conditionals, ListingMarksTheLinesPassedOverUnderAStatement) {
+    Workspace ws;
+    ws.write("prog.s", crlf({"  NOP", "  .IF 0", "  WAIT", "  BPT", "  .ENDIF", "  NOP"}));
+    for (const bool code : {false, true}) {
+        const Result r = ws.run(code ? std::vector<std::string>{"prog.s", "-list", "-code"}
+                                     : std::vector<std::string>{"prog.s", "-list"});
+        EXPECT_EQ(r.status, 0) << r.console;
+        const std::string blank(code ? 28 : 10, ' ');
+        const std::string skipped = "skipped" + std::string(code ? 21 : 3, ' ');
+        auto nop = [&](int at) { return list_adr(at) + (code ? list_code("A2") : std::string()) + "  NOP"; };
+        EXPECT_EQ(ws.read("prog.s.LST"), crlf({nop(0), blank + "  .IF 0", skipped + "  WAIT", skipped + "  BPT",
+                                                blank + "  .ENDIF", nop(1)}))
+            << code;
+    }
+}
+
 TEST(Conditionals, FaultsAreErrorsAtTheirLines) {
     const struct {
         const char* what;
