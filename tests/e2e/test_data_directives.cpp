@@ -104,6 +104,9 @@ TEST(DataItems, NumbersAndStringsAreStoredLowByteFirst) {
         {"limits of the byte and word fields", ".BYTE 255,-256\n.WORD 65535,-65536\n", "FF 00 FF FF 00 00", 2, 0, 0,
          {}, 0, 0, "", ""},
         {"empty string makes an empty record", ".BYTE ''\n.BYTE 1\n", "01", 2, 0, 0, {}, 0, 0, "", ""},
+        // longer than a token (80 characters): stored whole, the case kept
+        {"a string of 100 characters", ".BYTE '" + std::string(50, 'a') + std::string(50, 'B') + "'\n",
+         join({repeat_bytes("61", 50), repeat_bytes("42", 50)}), 1, 0, 0, {}, 0, 0, "", ""},
         {"constants are numbers", "TEN .EQU 10\n.WORD TEN, -TEN\n", "0A 00 F6 FF", 2, 0, 0, {}, 0, 1, "", ""},
         {"floating-point items", ".FLOAT 1.5, -2.5\n.LONG 1.5\n",
          "00 00 C0 3F 00 00 20 C0 00 00 00 00 00 00 F8 3F", 2, 0, 0, {}, 0, 0, "", ""},

@@ -215,6 +215,19 @@ TEST(Expressions, UndefinedLabelInADataExpression) {
     }
 }
 
+// A data expression with a label divided by zero is reported by the closing
+// phase, which evaluates it, on the console and for editors.
+TEST(Expressions, DivisionByZeroInALabelExpression) {
+    for (const char* source : {"L: .DOUBLE L/0", "L: .DOUBLE (L-L)%0"}) {
+        const Assembly a = assemble_bin(std::string(source) + "\r\n");
+        EXPECT_EQ(a.status, 1) << source;
+        EXPECT_FALSE(a.has_image) << source;
+        const std::string text = std::string(source).substr(11);
+        EXPECT_NE(a.console.find("Error in calculation : division by zero in " + text + "\n"), std::string::npos)
+            << a.console;
+    }
+}
+
 // Without expressions nothing changes: a sign before a name still drops the
 // sign, and a label that is not defined is reported after the reading pass.
 TEST(Expressions, PlainTokensReadAsBefore) {

@@ -71,6 +71,9 @@ TEST(Macros, FaultsAreErrors) {
         {"no .ENDR", "  .REPT 2\n  NOP\n", " .REPT without .ENDR"},
         {".ENDR alone", "  .ENDR\n", " .ENDR without .REPT"},
         {"a negative count", "  .REPT -1\n  .ENDR\n", " Constant out of range"},
+        {"a count divided by zero", "  .REPT 1/0\n  .ENDR\n", " Division by zero"},
+        {"a count that names nothing", "  .REPT NOPE\n  .ENDR\n", " Unknown name in expression"},
+        {"a count that is no expression", "  .REPT 2*\n  .ENDR\n", " Syntax Error"},
     };
     for (const auto& c : cases) {
         Workspace ws;
