@@ -328,7 +328,7 @@ void WRITE_DIAGNOSTIC(const SourcePlace& place, const char* kind, const std::str
     out << line << '\n';
     KEEP_RECORD(file_name(at.file), at.line, at.column, kind, text);
     if (G.KEEP_GOING && G.LIST_FILE && std::strcmp(kind, "error") == 0)
-        G.LISTED_ERRORS.push_back({list_at >= 0 ? list_at : G.LIST_TOKEN, line});
+        G.LISTED_ERRORS.push_back({list_at == -1 ? G.LIST_TOKEN : list_at, line});
     // How the reader came there, innermost first: each macro expansion at
     // the statement that invoked it, each include file at its .INCLUDE.
     int32_t file = place.file;

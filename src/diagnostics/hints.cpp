@@ -116,16 +116,16 @@ std::string NAME_HINT(std::string_view written) {
         return in_range ? "F0..F7 are floating-point registers: an integer operand takes R0..R7"
                         : "floating-point registers are F0..F7";
     }
-    if (s.size() > 2 && s[0] == '0' && s[1] == 'X' && all_of(s.substr(2), isxdigit)) return hexadecimal(s.substr(2));
-    if (s.size() > 2 && s[0] == '0' && s[1] == 'B' && all_of(s.substr(2), is_binary)) return binary(s.substr(2));
-    if (s.size() > 2 && s[0] == '0' && s[1] == 'O' && all_of(s.substr(2), is_octal)) return octal(s.substr(2));
-    if (s.size() > 1 && s[0] == '$' && all_of(s.substr(1), isxdigit))
+    if (s.starts_with("0X") && all_of(s.substr(2), isxdigit)) return hexadecimal(s.substr(2));
+    if (s.starts_with("0B") && all_of(s.substr(2), is_binary)) return binary(s.substr(2));
+    if (s.starts_with("0O") && all_of(s.substr(2), is_octal)) return octal(s.substr(2));
+    if (s.starts_with('$') && all_of(s.substr(1), isxdigit))
         return std::string("an immediate is written without '$' (").append(significant(s.substr(1))).append(
             "), hexadecimal as X'").append(significant(s.substr(1)));
-    if (s.size() > 1 && s[0] == '#' && all_of(s.substr(1), isdigit))
+    if (s.starts_with('#') && all_of(s.substr(1), isdigit))
         return std::string("an immediate is written without '#': ").append(s.substr(1));
-    if (s.size() > 1 && s[0] == '%' && all_of(s.substr(1), is_binary)) return binary(s.substr(1));
-    if (s.size() > 1 && s.back() == 'H' && std::isdigit(static_cast<unsigned char>(s[0])) &&
+    if (s.starts_with('%') && all_of(s.substr(1), is_binary)) return binary(s.substr(1));
+    if (s.ends_with('H') && std::isdigit(static_cast<unsigned char>(s[0])) &&
         all_of(s.substr(0, s.size() - 1), isxdigit))
         return hexadecimal(s.substr(0, s.size() - 1));
     return "";

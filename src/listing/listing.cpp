@@ -49,7 +49,7 @@ inline std::size_t copy_line(char* o, const char* s, std::size_t n, [[maybe_unus
             if (found != 0 || n - i <= STEP) {
                 // A line feed beyond the text is none of it.
                 const std::size_t len = found != 0 ? i + static_cast<std::size_t>(std::countr_zero(found)) + 1 : n;
-                return len < n ? len : n;
+                return std::min(len, n);
             }
         }
     }
