@@ -67,7 +67,7 @@ TEST(InfoOptions, HelpAndVersionAloneOnTheCommandLine) {
                                "-16", "-32", "-64", "-128", "-256", "-512", "-carray", "-lanes", "-fill", "-w8",
                                "-w16", "-w32", "-list", "-code", "-sym", "-MD", "-I", "-D", "-k", "-q",
                                "--help", "--version"})
-        EXPECT_NE(std::find(options.begin(), options.end(), option), options.end()) << option << "\n" << help.console;
+        EXPECT_EQ(std::count(options.begin(), options.end(), option), 1) << option << "\n" << help.console;
 
     const Result version = ws.run({"--version"});
     EXPECT_EQ(version.status, 0);
