@@ -32,5 +32,22 @@ TEST(KeepGoingAfterDuplicateLabel, EveryUndefinedReferenceIsReported) {
     EXPECT_EQ(ws.files(), std::vector<std::string>{"prog.s"});
 }
 
+// A numeric local label may be defined again after the table has taken its
+// slow form, also when it is the first label of the table.
+TEST(KeepGoingAfterDuplicateLabel, LocalLabelsMayStillBeDefinedAgain) {
+    Workspace ws;
+    ws.write("prog.s",
+             "1: NOP\r\n"
+             "A: NOP\r\n"
+             "A: NOP\r\n"
+             "1: NOP\r\n"
+             " BR 1B\r\n"
+             " BR 1F\r\n"
+             "1: NOP\r\n");
+    const Result r = ws.run({"prog.s", "-k"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "prog.s:3:1: error: Label already defined at 'A'\n");
+}
+
 }  // namespace
 }  // namespace velmot::e2e
