@@ -79,8 +79,7 @@ inline char* put_code_column(char* p, int32_t mem, int32_t n) {
 // returns p + 28.
 inline char* put_address_and_code(char* p, uint32_t address, int32_t mem, int32_t n) {
     p = PUT_HEX_WORD(p, address);
-    std::memcpy(p, "  ", 2);
-    return put_code_column(p + 2, mem, n);
+    return put_code_column(PUT_LITERAL(p, "  "), mem, n);
 }
 
 // The code bytes of a record not shown yet: MEM_AR[mem + shown .. mem + len - 1].
@@ -117,14 +116,14 @@ struct ErrorLines {
     // Those left after the last line; a last line without line end is ended first.
     char* put_rest(OutputFile& file, char* p) {
         if (!pending()) return p;
-        if (G.LIST_COU > 0 && *LIST_TEXT(G.LIST_COU, G.LIST_COU) != '\n') p = file.put(p, "\r\n", 2);
+        if (G.LIST_COU > 0 && *LIST_TEXT(G.LIST_COU, G.LIST_COU) != '\n') p = file.put(p, "\r\n");
         while (next < lines.size()) p = put_line(file, p, lines[next++].text);
         return p;
     }
     static char* put_line(OutputFile& file, char* p, const std::string& text) {
-        p = file.put(p, "*** ", 4);
+        p = file.put(p, "*** ");
         p = file.put(p, text.data(), text.size());
-        return file.put(p, "\r\n", 2);
+        return file.put(p, "\r\n");
     }
 };
 ErrorLines error_lines;
@@ -140,8 +139,7 @@ char* put_code_lines(OutputFile& file, char* p, CodeLeft& code) {
             p = PUT_HEX_BYTES_8(p + 10, at);
         else
             p = PUT_HEX_BYTES(p + 10, at, static_cast<std::size_t>(n));
-        std::memcpy(p, "\r\n", 2);
-        p += 2;
+        p = PUT_LITERAL(p, "\r\n");
         at += n;
         code.shown += n;
     }
@@ -221,8 +219,7 @@ void WR_LIST(bool succeeded) {
             p = put_address_and_code(p, static_cast<uint32_t>(adr[r]), mem, shown);
         } else {
             p = PUT_HEX_WORD(p, static_cast<uint32_t>(adr[r]));
-            std::memcpy(p, "  ", 2);
-            p += 2;
+            p = PUT_LITERAL(p, "  ");
         }
         const int32_t from = text_of[r];
         const int32_t to = text_of[r + 1] - 1;

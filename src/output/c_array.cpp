@@ -84,17 +84,14 @@ void WR_C_ARRAY(const ImageJob& job) {
         for (std::size_t k = 0; k < n; ++k) {
             if (column == 0) {
                 p = file.room(p);
-                std::memcpy(p, "    0x", 6);
-                p += 6;
+                p = PUT_LITERAL(p, "    0x");
             } else {
-                std::memcpy(p, " 0x", 3);
-                p += 3;
+                p = PUT_LITERAL(p, " 0x");
             }
             p = PUT_HEX_BYTE(p, b[k]);
             *p++ = ',';
             if (++column == BYTES_PER_LINE) {
-                std::memcpy(p, "\r\n", 2);
-                p += 2;
+                p = PUT_LITERAL(p, "\r\n");
                 column = 0;
             }
         }
@@ -112,8 +109,7 @@ void WR_C_ARRAY(const ImageJob& job) {
     if (end < rom) fill(job.fill, rom - end);
     if (total == 0) fill(job.fill, 1);
     if (column > 0) {
-        std::memcpy(p, "\r\n", 2);
-        p += 2;
+        p = PUT_LITERAL(p, "\r\n");
     }
     std::string tail = "};\r\nconst unsigned int " + name;
     tail.append("_size = ").append(std::to_string(total)).append(";\r\n#endif\r\n");

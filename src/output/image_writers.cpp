@@ -76,14 +76,11 @@ int32_t word_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fill
         if constexpr (MIF) {
             o = number.put(o);
             number.next();
-            std::memcpy(o, " : ", 3);
-            o = PUT_HEX_WORD(o + 3, w);
-            std::memcpy(o, " ;\r\n", 4);
-            return o + 4;
+            o = PUT_HEX_WORD(PUT_LITERAL(o, " : "), w);
+            return PUT_LITERAL(o, " ;\r\n");
         } else {
             o = PUT_HEX_WORD(o, w);
-            std::memcpy(o, "\r\n", 2);
-            return o + 2;
+            return PUT_LITERAL(o, "\r\n");
         }
     };
     constexpr std::size_t LINE_CHARS = MIF ? 16 + 3 + 8 + 4 : 10;
@@ -140,16 +137,13 @@ int32_t narrow_lines(const ImageJob& job, OutputFile& file, char*& p, int32_t fi
         if constexpr (MIF) {
             o = number.put(o);
             number.next();
-            std::memcpy(o, " : ", 3);
-            o += 3;
+            o = PUT_LITERAL(o, " : ");
         }
         for (std::size_t j = UNIT; j-- > 0;) o = PUT_HEX_BYTE(o, b[j]);
         if constexpr (MIF) {
-            std::memcpy(o, " ;\r\n", 4);
-            return o + 4;
+            return PUT_LITERAL(o, " ;\r\n");
         } else {
-            std::memcpy(o, "\r\n", 2);
-            return o + 2;
+            return PUT_LITERAL(o, "\r\n");
         }
     };
     int32_t k = 0;
@@ -203,7 +197,7 @@ void write_words(const ImageJob& job, bool mif) {
     }
     const int32_t image_words =
         mif ? lines_of_width<true>(job, file, p, fill_to) : lines_of_width<false>(job, file, p, fill_to);
-    if (mif) p = file.put(p, "END;\r\n", 6);
+    if (mif) p = file.put(p, "END;\r\n");
     file.finish(p);
     if (depth > 0 && image_words > depth) rom_too_small();  // -0 sets no size
 }
@@ -261,24 +255,19 @@ void WR_IHEX(const ImageJob& job) {
             // An image beyond 64 kbytes: an extended linear address record.
             upper = k >> 16;
             const uint8_t hi = static_cast<uint8_t>(upper >> 8), lo = static_cast<uint8_t>(upper);
-            std::memcpy(p, ":02000004", 9);
-            p = PUT_HEX_BYTE(p + 9, hi);
+            p = PUT_HEX_BYTE(PUT_LITERAL(p, ":02000004"), hi);
             p = PUT_HEX_BYTE(p, lo);
             p = PUT_HEX_BYTE(p, static_cast<uint8_t>(0u - (2u + 4u + hi + lo)));
-            std::memcpy(p, "\r\n", 2);
-            p += 2;
+            p = PUT_LITERAL(p, "\r\n");
         }
         const uint8_t hi = static_cast<uint8_t>(k >> 8), lo = static_cast<uint8_t>(k);
         uint32_t sum = 32u + hi + lo;
-        std::memcpy(p, ":20", 3);
-        p = PUT_HEX_BYTE(p + 3, hi);
+        p = PUT_HEX_BYTE(PUT_LITERAL(p, ":20"), hi);
         p = PUT_HEX_BYTE(p, lo);
-        std::memcpy(p, "00", 2);
-        p += 2;
+        p = PUT_LITERAL(p, "00");
         p = PUT_HEX_BYTES_SUM(p, d, 32, sum);
         p = PUT_HEX_BYTE(p, static_cast<uint8_t>(0u - sum));
-        std::memcpy(p, "\r\n", 2);
-        p += 2;
+        p = PUT_LITERAL(p, "\r\n");
         k += 32;
     };
     auto records = [&](const uint8_t* b, std::size_t n) {
@@ -296,7 +285,7 @@ void WR_IHEX(const ImageJob& job) {
     }
     const uint32_t rom = static_cast<uint32_t>(job.rom_size);
     while (k < rom) record(last);
-    p = file.put(p, ":00000001FF\r\n", 13);
+    p = file.put(p, ":00000001FF\r\n");
     file.finish(p);
     if (rom > 0 && k > rom) rom_too_small();
 }

@@ -77,6 +77,11 @@ public:
     char* room(char* p) { return room(p, LINE_ROOM); }
     // n characters of any number; returns the pointer behind them.
     char* put(char* p, const char* text, std::size_t n);
+    // The characters of a string literal.
+    template <std::size_t N>
+    char* put(char* p, const char (&text)[N]) {
+        return put(p, text, N - 1);
+    }
     // Hands the text up to p to the file and returns start(); in a run in
     // memory the buffer is the text: it grows, and the place after the text
     // kept is returned.

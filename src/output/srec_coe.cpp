@@ -35,8 +35,7 @@ char* put_srecord(char* o, char type, uint32_t address, int addr_bytes, const ui
     }
     o = PUT_HEX_BYTES_SUM(o, data, len, sum);
     o = PUT_HEX_BYTE(o, static_cast<uint8_t>(~sum));
-    std::memcpy(o, "\r\n", 2);
-    return o + 2;
+    return PUT_LITERAL(o, "\r\n");
 }
 
 }  // namespace
@@ -89,8 +88,7 @@ void WR_COE(const ImageJob& job) {
     std::size_t n = 0;
     auto entry = [&](uint32_t w) {
         if (n++ > 0) {
-            std::memcpy(p, ",\r\n", 3);
-            p += 3;
+            p = PUT_LITERAL(p, ",\r\n");
         }
         p = PUT_HEX_WORD(p, w);
     };
@@ -122,7 +120,7 @@ void WR_COE(const ImageJob& job) {
         p = file.room(p);
         entry(filler);
     }
-    p = file.put(p, ";\r\n", 3);
+    p = file.put(p, ";\r\n");
     file.finish(p);
     if (depth > 0 && image_words > depth) rom_too_small();
 }

@@ -102,8 +102,7 @@ void WR_SYMBOLS() {
         p[2] = ' ';
         std::memcpy(p + 3, s.name, NAME_LENG);  // fixed size: the buffer has the room
         p += 3 + s.length;
-        std::memcpy(p, "\r\n", 2);
-        p += 2;
+        p = PUT_LITERAL(p, "\r\n");
     }
     file.finish(p);
 }

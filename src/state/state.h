@@ -160,6 +160,14 @@ private:
     mutable long built_ = LO - 1;  // highest index constructed (types that are not zero bytes)
 };
 
+// Copies the characters of a string literal (not its terminating zero) to
+// d and returns the place behind them: no count of them written by hand.
+template <std::size_t N>
+inline char* PUT_LITERAL(char* d, const char (&text)[N]) {
+    std::memcpy(d, text, N - 1);
+    return d + (N - 1);
+}
+
 // Copies n <= 16 bytes with a few fixed-size moves, all loads before the
 // stores (so the two may overlap), instead of a call of memmove: tokens and a
 // record's bytes are short.
