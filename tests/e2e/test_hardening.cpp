@@ -202,6 +202,27 @@ TEST(HardeningInputs, HugeAlignmentIsAFullCodeImage) {
     }
 }
 
+// A string fills the code image to its last byte; one byte more stops the
+// run at the first position outside it.
+TEST(HardeningInputs, StringAtTheEndOfTheCodeImage) {
+    const long before = kImageBytes - 2;
+    for (const char* string : {"'ab'", "'abc'"}) {
+        Workspace ws;
+        ws.write("prog.s", "        .BLKB " + std::to_string(before) + "\r\n        .BYTE " + string + "\r\n");
+        const Result r = ws.run({"prog.s", "-bin", "-0"});
+        if (std::string(string) == "'ab'") {
+            EXPECT_EQ(r.status, 0) << r.console.substr(0, 300);
+            const std::string image = ws.read("code.bin");
+            EXPECT_EQ(image.size(), static_cast<std::size_t>(kImageBytes));
+            EXPECT_EQ(image.substr(image.size() - 2), "ab");
+        } else {
+            EXPECT_EQ(r.status, 201);
+            EXPECT_TRUE(ends_with(r.console, image_full(kImageBytes))) << r.console.substr(0, 300);
+            EXPECT_EQ(ws.files(), names({"prog.s"}));
+        }
+    }
+}
+
 // An instruction's opcode bytes and its immediate go into the code image
 // at once; one that crosses the end of the image stops at the first byte
 // beyond it, and one that ends exactly at its end fits.
