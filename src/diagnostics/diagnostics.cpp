@@ -201,7 +201,7 @@ SourcePlace in_file(SourcePlace place) {
     for (int hops = 0; hops < 1000; ++hops) {
         const ExpansionOrigin* o = origin_of(place.file);
         if (o == nullptr) break;
-        const int32_t k = (place.line - 1) % (o->lines > 0 ? o->lines : 1);
+        const int32_t k = (place.line - 1) % std::max(o->lines, 1);
         place.line = o->first_line + k;
         place.file = o->file;
         // A column of the expanded line that the body's line does not have

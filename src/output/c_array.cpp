@@ -77,8 +77,7 @@ void WR_C_ARRAY(const ImageJob& job) {
     p = file.put(p, head.data(), head.size());
 
     // "    0x12, 0x34, ...,": sixteen bytes a line, each followed by ",".
-    constexpr std::size_t LINE_CHARS = 4 + 6 * BYTES_PER_LINE + 2;
-    static_assert(LINE_CHARS <= OutputFile::LINE_ROOM);
+    static_assert(4 + 6 * BYTES_PER_LINE + 2 <= OutputFile::LINE_ROOM, "a line of bytes fits a line's room");
     std::size_t column = 0;
     auto put_bytes = [&](const uint8_t* b, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k) {

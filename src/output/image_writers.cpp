@@ -1,5 +1,6 @@
 #include "output/image_writers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -213,12 +214,12 @@ void WR_BIN(const ImageJob& job) {
         job.own_bytes ? job.length : static_cast<std::size_t>(G.INST_ADR[G.INSTRUC + 1]);  // the stream's length
     const std::size_t rom = static_cast<std::size_t>(job.rom_size);
     const bool too_large = rom > 0 && end > rom;  // -0 sets no size
-    const std::size_t filler = end < rom ? rom - end : 0;
+    const std::size_t filler = rom - std::min(end, rom);
     OutputFile file(job.name);
     char* p = file.start();
     auto fill = [&](uint8_t b, std::size_t n) {
         while (n > 0) {
-            const std::size_t take = n < OutputFile::ROOM_MAX ? n : OutputFile::ROOM_MAX;
+            const std::size_t take = std::min(n, OutputFile::ROOM_MAX);
             p = file.room(p, take);
             std::memset(p, b, take);
             p += take;

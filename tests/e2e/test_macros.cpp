@@ -62,6 +62,8 @@ TEST(Macros, FaultsAreErrors) {
     } cases[] = {
         {"a name that is a mnemonic", ".MACRO MOVD A\n  NOP\n.ENDM\n", " Macro name is an instruction or directive"},
         {"a name that is a directive", ".MACRO .ALIGN\n.ENDM\n", " Macro name is an instruction or directive"},
+        {"a name that begins with a digit", ".MACRO 9LIVES\n.ENDM\n", " Syntax Error"},
+        {"a name that begins with an underscore", ".MACRO _X\n.ENDM\n", " Syntax Error"},
         {"a second definition", ".MACRO M\n.ENDM\n.MACRO M\n.ENDM\n", " Macro already defined"},
         {"no .ENDM", "  NOP\n.MACRO M\n  NOP\n", " .MACRO without .ENDM"},
         {".ENDM alone", "  NOP\n.ENDM\n", " .ENDM without .MACRO"},
