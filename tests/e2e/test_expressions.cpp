@@ -174,6 +174,9 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
          "Error in line 5 : *X'000000000000000000000000000000000000000000000000000000000000000000000000000000* "
          "Token longer than 80 characters (prog.s)"},
         {"MOVD 8(R1)*4,R0", "Error in line 4 : **4* Syntax Error (prog.s)"},  // nothing of an operand is dropped
+        // a group of SP or SB is an addressing mode, no part of an expression
+        {"MOVD (SP)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
+        {"MOVD (SB)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
     };
     for (const ErrorCase& c : cases) {
         const Assembly a = assemble_bin(kHeader + c.source + "\r\n");
