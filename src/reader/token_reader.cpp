@@ -1,9 +1,11 @@
 #include "reader/token_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <ostream>
 
 #include "diagnostics/diagnostics.h"
@@ -92,7 +94,7 @@ struct CharTables {
         }
         for (unsigned char c : {'\r', ';', '[', '\''}) plain[c] = SPECIAL;
         for (unsigned char c : {' ', '\t', '(', ')', ','}) plain[c] = SEPARATOR;
-        for (int c = 0; c < 256; ++c) data[c] = plain[c];
+        std::copy(std::begin(plain), std::end(plain), data);
         data[static_cast<unsigned char>('+')] = data[static_cast<unsigned char>('-')] = SEPARATOR;
         for (int c = 0; c < 256; ++c) {
             const uint16_t folded = NAME_BIT | static_cast<unsigned char>(upper[c]);

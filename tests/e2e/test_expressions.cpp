@@ -177,6 +177,9 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
         // a group of SP or SB is an addressing mode, no part of an expression
         {"MOVD (SP)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
         {"MOVD (SB)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
+        {"MOVD (FP)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
+        {"MOVD (PC)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
+        {"MOVD (TOS)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
     };
     for (const ErrorCase& c : cases) {
         const Assembly a = assemble_bin(kHeader + c.source + "\r\n");
