@@ -5,7 +5,6 @@
 #include <compare>
 #include <cstring>
 #include <string>
-#include <tuple>
 
 #include "diagnostics/diagnostics.h"
 #include "state/state.h"
@@ -82,7 +81,10 @@ void refresh_index() {
 // Compares entry j with a packed name: less when the entry is smaller,
 // equal when the same, greater when greater.
 inline std::strong_ordering compare_entry(int32_t j, int32_t high, int32_t middel, int32_t low, int16_t long_id) {
-    return std::tie(G.HOCH[j], G.MITTE[j], G.UNTEN[j], G.LONG_ID[j]) <=> std::tie(high, middel, low, long_id);
+    if (const std::strong_ordering c = G.HOCH[j] <=> high; c != 0) return c;
+    if (const std::strong_ordering c = G.MITTE[j] <=> middel; c != 0) return c;
+    if (const std::strong_ordering c = G.UNTEN[j] <=> low; c != 0) return c;
+    return G.LONG_ID[j] <=> long_id;
 }
 
 // The halving steps of a search from START: after it, i is the position to
