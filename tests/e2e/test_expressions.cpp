@@ -113,6 +113,8 @@ const BytesCase kCases[] = {
     {"ENTER [],SQ", "82 00 0A"},
     {"NOP\r\n.ALIGN SQ\r\nNOP", "A2 FF FF FF FF FF FF FF FF FF A2"},
     {"THREE .EQU 1+2\r\nADDQD THREE,R0", "8F 01"},
+    {"CAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA .EQU 7\r\nMOVD CAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,R0", "DF 03"},  // 31 characters
+    {".IF ';'==59\r\nNOP\r\n.ENDIF\r\n.REPT ';'-58\r\nWAIT\r\n.ENDR", "A2 B2"},  // a quoted semicolon ends nothing
     {"SIXTEEN .EQU (COUNT+1)*(COUNT+1)\r\nMOVD SIXTEEN,R0", "17 A0 00 00 00 10"},  // a group in a value
     {"UC_SP .EQU 36+8*4\r\nMOVD UC_SP(R2),R0", "17 50 80 44"},  // 68: two bytes
     {"MULD SQ,R0", "CE 23 A0 00 00 00 0A"},
@@ -180,6 +182,8 @@ TEST(Expressions, FaultsAreErrorsOnTheLine) {
         {"MOVD (FP)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
         {"MOVD (PC)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
         {"MOVD (TOS)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
+        {"MOVD (R0)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
+        {"MOVD (F0)*2,R0", "Error in line 4 : **2* Syntax Error (prog.s)"},
     };
     for (const ErrorCase& c : cases) {
         const Assembly a = assemble_bin(kHeader + c.source + "\r\n");
