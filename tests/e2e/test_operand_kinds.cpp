@@ -96,5 +96,17 @@ TEST(OperandKinds, RegisterLetterGoesWithTheOperand) {
     }
 }
 
+// The bounds of CHECKi are a location, read as a location reads a number: as
+// the name of a label.
+TEST(OperandKinds, CheckBoundsAreALocation) {
+    Workspace ws;
+    ws.write("prog.s", " CHECKD R0,5,R1\r\n");
+    const Result r = ws.run({"prog.s", "-bin"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find("Error : Destination of " + pad12("5") + " not defined !\n"), std::string::npos)
+        << r.console;
+    EXPECT_FALSE(ws.exists("code.bin"));
+}
+
 }  // namespace
 }  // namespace velmot::e2e
