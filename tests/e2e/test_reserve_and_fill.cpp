@@ -65,6 +65,8 @@ const FillCase kFillCases[] = {
     {"the limits of the fill byte", crlf({".BYTE 1", ".ALIGN 2,255", ".ALIGN 4,-128", ".BYTE 2"}),
      crlf({".BYTE 1", ".BYTE 255", ".BYTE X'80,X'80", ".BYTE 2"}), {1, 0xFF, 0x80, 0x80, 2},
      {.lines = 4, .bytes = 5}},
+    {"a gap of one byte gets the request's byte", crlf({".BYTE 1,2,3", ".ALIGN 4,X'EE", ".BYTE 4"}),
+     crlf({".BYTE 1,2,3", ".BYTE X'EE", ".BYTE 4"}), {1, 2, 3, 0xEE, 4}, {.lines = 3, .bytes = 5}},
     {"two requests on one record, each its own piece",
      crlf({".BYTE 1", ".ALIGN 2,X'11", ".ALIGN 8,X'22", ".BYTE 2"}),
      crlf({".BYTE 1", ".BYTE X'11", ".BYTE X'22,X'22,X'22,X'22,X'22,X'22", ".BYTE 2"}),
