@@ -80,38 +80,40 @@ TEST(Conditionals, NestDeeply) {
 
 // In the listing the lines of a branch passed over are marked "skipped" in
 // the address column; the directives and the assembled lines are as ever.
+// Passed-over lines before the first statement, and under a statement of
+// their own (there they are part of the text listed under the NOP before
+// them).
 TEST(Conditionals, ListingMarksTheLinesPassedOver) {
-    Workspace ws;
-    ws.write("prog.s", crlf({"  .IF 0", "  NOP", "  .IF 1", "  WAIT", "  .ENDIF", "  .ELSE", "  BPT", "  .ENDIF"}));
-    for (const bool code : {false, true}) {
-        const Result r = ws.run(code ? std::vector<std::string>{"prog.s", "-list", "-code"}
-                                     : std::vector<std::string>{"prog.s", "-list"});
-        EXPECT_EQ(r.status, 0) << r.console;
-        const std::string blank(code ? 28 : 10, ' ');
-        const std::string skipped = "skipped" + std::string(code ? 21 : 3, ' ');
-        const std::string bpt = list_adr(0) + (code ? list_code("F2") : std::string());
-        EXPECT_EQ(ws.read("prog.s.LST"), crlf({blank + "  .IF 0", skipped + "  NOP", skipped + "  .IF 1",
-                                                skipped + "  WAIT", skipped + "  .ENDIF", blank + "  .ELSE",
-                                                bpt + "  BPT", blank + "  .ENDIF"}))
-            << code;
-    }
-}
-
-// The same for lines passed over under a statement of their own: there
-// they are part of the text listed under the NOP before them.
-TEST(Conditionals, ListingMarksTheLinesPassedOverUnderAStatement) {
-    Workspace ws;
-    ws.write("prog.s", crlf({"  NOP", "  .IF 0", "  WAIT", "  BPT", "  .ENDIF", "  NOP"}));
-    for (const bool code : {false, true}) {
-        const Result r = ws.run(code ? std::vector<std::string>{"prog.s", "-list", "-code"}
-                                     : std::vector<std::string>{"prog.s", "-list"});
-        EXPECT_EQ(r.status, 0) << r.console;
-        const std::string blank(code ? 28 : 10, ' ');
-        const std::string skipped = "skipped" + std::string(code ? 21 : 3, ' ');
-        auto nop = [&](int at) { return list_adr(at) + (code ? list_code("A2") : std::string()) + "  NOP"; };
-        EXPECT_EQ(ws.read("prog.s.LST"), crlf({nop(0), blank + "  .IF 0", skipped + "  WAIT", skipped + "  BPT",
-                                                blank + "  .ENDIF", nop(1)}))
-            << code;
+    constexpr int BLANK = -1, SKIPPED = -2;
+    struct Line {
+        int at;            // the address of a statement, or BLANK or SKIPPED
+        const char* code;  // its bytes
+        const char* text;
+    };
+    const std::vector<std::vector<Line>> cases = {
+        {{BLANK, "", "  .IF 0"}, {SKIPPED, "", "  NOP"}, {SKIPPED, "", "  .IF 1"}, {SKIPPED, "", "  WAIT"},
+         {SKIPPED, "", "  .ENDIF"}, {BLANK, "", "  .ELSE"}, {0, "F2", "  BPT"}, {BLANK, "", "  .ENDIF"}},
+        {{0, "A2", "  NOP"}, {BLANK, "", "  .IF 0"}, {SKIPPED, "", "  WAIT"}, {SKIPPED, "", "  BPT"},
+         {BLANK, "", "  .ENDIF"}, {1, "A2", "  NOP"}},
+    };
+    for (const std::vector<Line>& lines : cases) {
+        std::vector<std::string> source;
+        for (const Line& l : lines) source.push_back(l.text);
+        Workspace ws;
+        ws.write("prog.s", crlf(source));
+        for (const bool code : {false, true}) {
+            const Result r = ws.run(code ? std::vector<std::string>{"prog.s", "-list", "-code"}
+                                         : std::vector<std::string>{"prog.s", "-list"});
+            EXPECT_EQ(r.status, 0) << r.console;
+            std::vector<std::string> listed;
+            for (const Line& l : lines) {
+                const std::string prefix = l.at == BLANK     ? std::string(code ? 28 : 10, ' ')
+                                           : l.at == SKIPPED ? "skipped" + std::string(code ? 21 : 3, ' ')
+                                                             : list_adr(l.at) + (code ? list_code(l.code) : std::string());
+                listed.push_back(prefix + l.text);
+            }
+            EXPECT_EQ(ws.read("prog.s.LST"), crlf(listed)) << source[0] << (code ? " -code" : "");
+        }
     }
 }
 

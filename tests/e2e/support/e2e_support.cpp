@@ -1,7 +1,6 @@
 #include "e2e_support.h"
 
 #include <sys/wait.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,22 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../../file_size_cap.h"
 #include "e2e_emulator.h"
 
 namespace velmot::e2e {
-
-namespace {
-// A run that writes without end (a fault of the program) is stopped at one
-// gigabyte a file, by SIGXFSZ, instead of filling the disk: no test writes
-// a file near that size. The programs the tests start inherit the limit.
-const bool file_size_capped = [] {
-    constexpr rlim_t CAP = rlim_t{1} << 30;
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur <= CAP) return false;
-    limit.rlim_cur = CAP;
-    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}();
-}  // namespace
 
 std::string shell_quote(const std::string& s) {
     std::string q(1, '\'');

@@ -1,23 +1,11 @@
 #include "test_support.h"
 
 #include <atomic>
-#include <sys/resource.h>
 #include <unistd.h>
 
-namespace velmot::testing {
+#include "../../file_size_cap.h"
 
-namespace {
-// A run that writes without end (a fault of the program) is stopped at one
-// gigabyte a file, by SIGXFSZ, instead of filling the disk: no test writes
-// a file near that size. The programs the tests start inherit the limit.
-const bool file_size_capped = [] {
-    constexpr rlim_t CAP = rlim_t{1} << 30;
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur <= CAP) return false;
-    limit.rlim_cur = CAP;
-    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}();
-}  // namespace
+namespace velmot::testing {
 
 ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
